@@ -1,0 +1,113 @@
+#include "game/jeu.h"
+
+#include <string>
+
+namespace jeu {
+
+const OneBased<Rgb, 10> ShadeColors{{{
+    {225, 225, 225},
+    {209, 209, 209},
+    {192, 192, 192}, // 17 below the one before, where every other step is 16
+    {176, 176, 176},
+    {160, 160, 160},
+    {144, 144, 144},
+    {128, 128, 128},
+    {112, 112, 112},
+    {96, 96, 96},
+    {80, 80, 80}, // the grey behind "Perdu !"
+}}};
+
+namespace {
+
+// A hit: one point (up to the ceiling), maybe wider numbers and a faster fall, a new number under the brick.
+void scoreHit(int column)
+{
+    WindowOps& w = Window();
+    if (Score < kHighestScore) {
+        ++Score;
+        if (Score % kPointsPerWidening == 0 && NumberRange < kWidestRange) {
+            ++NumberRange;
+            if (NumberRange > kSpeedUpFromRange && w.chronoInterval() > kFastestInterval)
+                w.setChronoInterval(w.chronoInterval() - kIntervalStep);
+        }
+    }
+    w.setScoreText(std::to_string(Score));
+    do {
+        DrawSlot(column);
+    } while (!AllDistinct());
+    LaunchBrick();
+}
+
+// A miss: one shade darker, the warning at the ninth, the loss at the tenth, else both slots redrawn.
+void scoreMiss(int column)
+{
+    WindowOps& w = Window();
+    ++Misses;
+    w.setPlayAreaFill(ShadeColors[Misses]);
+    if (Misses == kWarningMiss)
+        w.startAlerte();
+    if (Misses >= kLosingMiss) {
+        w.setLossTextVisible(true);
+        w.setNewGameVisible(true);
+        w.stopAlerte();
+        w.hideWarning();
+        return;
+    }
+    do {
+        DrawSlot(column);
+        DrawSlot(TargetSlot);
+    } while (!AllDistinct());
+    LaunchBrick();
+}
+
+} // namespace
+
+bool GameInPlay()
+{
+    return NumberRange != 0 && Misses < kLosingMiss;
+}
+
+void SteerLeft()
+{
+    WindowOps& w = Window();
+    if (w.brickLeft() > kFirstColumnLeft)
+        w.setBrickLeft(w.brickLeft() - kColumnPitch);
+}
+
+void SteerRight()
+{
+    WindowOps& w = Window();
+    if (w.brickLeft() < kLastColumnLeft)
+        w.setBrickLeft(w.brickLeft() + kColumnPitch);
+}
+
+void FallStep()
+{
+    // Before the first game the board is empty, and after a loss the brick lies where it landed:
+    // there is nothing to move and nothing to judge.
+    if (!GameInPlay())
+        return;
+    WindowOps& w = Window();
+    if (w.brickTop() >= kLandingTop)
+        LandBrick();
+    else
+        w.setBrickTop(w.brickTop() + kStepHeight);
+}
+
+void Drop()
+{
+    FallStep();
+}
+
+void LandBrick()
+{
+    WindowOps& w = Window();
+    w.stopChrono();
+    const int column = (w.brickLeft() - (kFirstColumnLeft - kColumnPitch)) / kColumnPitch;
+    if (Slots[column].Square == TargetSquare)
+        scoreHit(column);
+    else
+        scoreMiss(column);
+}
+
+} // namespace jeu

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "game/window_ops.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+// The game's rules: a board of five landing slots, the falling brick, hits, misses and the difficulty.
+// The state is the program's one game, held at module level; the rules reach the window only through
+// the WindowOps bound with BindWindow.
+namespace jeu {
+
+/// A table indexed from 1, like the board's columns; an index outside 1..N throws std::out_of_range.
+template <typename T, std::size_t N>
+class OneBased {
+public:
+    constexpr OneBased() = default;
+    /// Builds the table from its entries 1..N in order.
+    constexpr explicit OneBased(const std::array<T, N>& items) : items_(items) {}
+    /// Entry i, 1..N.
+    constexpr T& operator[](int i) { return items_.at(toIndex(i)); }
+    /// Entry i, 1..N.
+    constexpr const T& operator[](int i) const { return items_.at(toIndex(i)); }
+
+private:
+    static constexpr std::size_t toIndex(int i)
+    {
+        if (i < 1)
+            throw std::out_of_range("index below 1");
+        return static_cast<std::size_t>(i - 1);
+    }
+    std::array<T, N> items_{};
+};
+
+/// How many landing slots, and columns, the board has.
+inline constexpr int kColumns = 5;
+
+/// One landing slot: its panel, its base number n and the square shown on the panel.
+struct TSlot {
+    PanelHandle Panel;         ///< the landing panel that shows this slot's square; not owned
+    std::int16_t Number = 0;   ///< the base number n; at least 2 once drawn
+    std::uint16_t Square = 0;  ///< the low 16 bits of n×n, read as unsigned
+};
+
+/// The five landing slots; index = column, 1 = leftmost.
+extern OneBased<TSlot, kColumns> Slots;
+/// Hits in the current game; stops at 65535.
+extern std::uint16_t Score;
+/// The square the brick in play must land on.
+extern std::uint16_t TargetSquare;
+/// The slot whose number the brick in play shows, 1..5.
+extern std::uint8_t TargetSlot;
+/// Misses in the current game, 0..10.
+extern std::uint8_t Misses;
+/// How many different numbers a draw can give: numbers lie in 2..NumberRange+1; 0 before the first game.
+extern std::uint8_t NumberRange;
+
+/// The play area's fill after the k-th miss of a game, k = 1..10.
+extern const OneBased<Rgb, 10> ShadeColors;
+
+/// Geometry of the play area, in client pixels.
+inline constexpr int kFirstColumnLeft = 168;   ///< left edge of column 1
+inline constexpr int kColumnPitch = 56;        ///< from one column to the next
+inline constexpr int kLastColumnLeft = kFirstColumnLeft + (kColumns - 1) * kColumnPitch;
+inline constexpr int kEntryLeft = 280;         ///< a new brick enters over the middle column
+inline constexpr int kEntryTop = 48;           ///< a new brick enters at the top of the play area
+inline constexpr int kStepHeight = 32;         ///< one fall step
+inline constexpr int kLandingTop = 360;        ///< a fall step that finds the brick this low lands it
+
+/// Rules of the pace.
+inline constexpr int kStartInterval = 1000;    ///< fall interval of a new game, ms
+inline constexpr int kFastestInterval = 100;   ///< the fall never gets faster than this, ms
+inline constexpr int kIntervalStep = 100;      ///< each speed-up takes this off the interval, ms
+inline constexpr int kPointsPerWidening = 20;  ///< every this many points widen the numbers by one
+inline constexpr std::uint8_t kStartRange = 9; ///< a new game draws numbers in 2..10
+inline constexpr std::uint8_t kSpeedUpFromRange = 20; ///< wider than this, each widening also speeds the fall
+inline constexpr std::uint8_t kWidestRange = 254; ///< numbers 2..255: their squares are exact in 16 bits
+inline constexpr std::uint8_t kWarningMiss = 9;   ///< the miss that starts the warning
+inline constexpr std::uint8_t kLosingMiss = 10;   ///< the miss that loses the game
+inline constexpr std::uint16_t kHighestScore = 65535;
+
+/// Lets the rules act on `window`; nullptr unbinds it.
+void BindWindow(WindowOps* window);
+/// The window the rules act on; only valid once one is bound.
+WindowOps& Window();
+/// Puts the whole game state back as the program starts: zero everywhere, panels and window unbound.
+void ResetModule();
+
+/// Draws a new number for slot i (1..5) and shows its square on the slot's panel.
+void DrawSlot(int i);
+/// Whether the five slots' numbers are pairwise different.
+bool AllDistinct();
+/// Clears the window for a new game: white play area, "Nouvelle partie" and "Perdu !" hidden, empty score.
+void ResetDisplay();
+/// Resets the counters and the speed, fills the board with five different numbers and shows the brick.
+void InitGame();
+/// Chooses the next target and starts a new brick falling from the top middle.
+void LaunchBrick();
+
+/// Whether a game is under way: started, and not lost.
+bool GameInPlay();
+/// Moves the brick one column left, unless it is in the first column.
+void SteerLeft();
+/// Moves the brick one column right, unless it is in the last column.
+void SteerRight();
+/// One fall step: the brick moves one step down, or lands if it is at the bottom. Only while a game is in play.
+void FallStep();
+/// The player's drop: one fall step at once, so only while a game is in play; the timer keeps its schedule.
+void Drop();
+/// Judges the landing of the brick: a hit scores and brings the next brick; a miss darkens the play area.
+void LandBrick();
+
+} // namespace jeu

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace jeu {
+
+/// A 24-bit colour, three components 0..255.
+struct Rgb {
+    std::uint8_t r = 0; ///< red
+    std::uint8_t g = 0; ///< green
+    std::uint8_t b = 0; ///< blue
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+/// Names one landing panel for the window; the window chooses the values when it binds the slots.
+struct PanelHandle {
+    int id = -1; ///< the window's number for the panel; -1 while unbound
+    friend bool operator==(PanelHandle, PanelHandle) = default;
+};
+
+/// The window's controls as the rules see them. The window implements this; so does the tests' recording fake.
+/// Positions are client pixels of the 96-dpi layout; texts are UTF-8.
+class WindowOps {
+public:
+    virtual ~WindowOps() = default;
+
+    /// Left edge of the brick `calcul`.
+    virtual int brickLeft() const = 0;
+    /// Top edge of the brick `calcul`.
+    virtual int brickTop() const = 0;
+    /// Moves the brick's left edge.
+    virtual void setBrickLeft(int left) = 0;
+    /// Moves the brick's top edge.
+    virtual void setBrickTop(int top) = 0;
+    /// Writes the brick's formula, such as "7²".
+    virtual void setBrickCaption(const std::string& text) = 0;
+    /// Shows the brick; it is hidden until the first game.
+    virtual void showBrick() = 0;
+
+    /// Writes the caption of a landing panel.
+    virtual void setPanelCaption(PanelHandle panel, const std::string& text) = 0;
+    /// Writes the score field `Edit1`; an empty text leaves it empty.
+    virtual void setScoreText(const std::string& text) = 0;
+    /// Fills the play area `Shape1`.
+    virtual void setPlayAreaFill(Rgb colour) = 0;
+
+    /// Shows or hides the loss text `Label2` ("Perdu !").
+    virtual void setLossTextVisible(bool visible) = 0;
+    /// Hides the warning text `Label3`.
+    virtual void hideWarning() = 0;
+    /// Shows or hides `Button1` ("Nouvelle partie").
+    virtual void setNewGameVisible(bool visible) = 0;
+
+    /// Starts the fall timer `chrono`; a timer that already runs is left alone, on its own schedule.
+    virtual void startChrono() = 0;
+    /// Stops the fall timer.
+    virtual void stopChrono() = 0;
+    /// The fall timer's interval in milliseconds.
+    virtual int chronoInterval() const = 0;
+    /// Sets the fall timer's interval in milliseconds.
+    virtual void setChronoInterval(int ms) = 0;
+
+    /// Starts the warning blink timer `alerte`; a timer that already runs is left alone.
+    virtual void startAlerte() = 0;
+    /// Stops the warning blink timer.
+    virtual void stopAlerte() = 0;
+};
+
+} // namespace jeu
