@@ -1,0 +1,15 @@
+// TILEROOTS: steer the falling formula onto its square.
+#include "window/look.h"
+#include "window/tform1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TILEROOTS"));
+    QApplication::setWindowIcon(look::GameIcon());
+    TForm1 form;
+    form.show();
+    return QApplication::exec();
+}

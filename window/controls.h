@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+/// A filled rectangle with a 1-pixel black outline: the play area.
+class PlayArea : public QWidget {
+    Q_OBJECT
+public:
+    /// An area filled with `fill`.
+    explicit PlayArea(QColor fill, QWidget* parent = nullptr);
+    /// The current fill.
+    QColor fill() const { return fill_; }
+    /// Changes the fill and repaints.
+    void setFill(QColor fill);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_; ///< inside colour
+};
+
+/// A raised panel with its caption centred both ways: the brick and the landing panels.
+class BevelPanel : public QWidget {
+    Q_OBJECT
+public:
+    /// A panel filled with `background`.
+    explicit BevelPanel(QColor background, QWidget* parent = nullptr);
+    /// The caption.
+    QString text() const { return text_; }
+    /// Changes the caption and repaints.
+    void setText(const QString& text);
+    /// The fill colour.
+    QColor background() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor background_; ///< fill inside the bevel
+    QString text_;      ///< caption
+};

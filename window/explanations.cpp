@@ -1,0 +1,30 @@
+// The explanations laid over the play area, and the fall they hold.
+#include "window/tform1.h"
+
+#include "game/jeu.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+void TForm1::Button2Click()
+{
+    Memo1->show();
+    Button1->setEnabled(false);
+    Button2->hide();
+    Button3->show();
+    ResumeAfterHelp = chrono->isActive();
+    if (ResumeAfterHelp)
+        chrono->stop();
+}
+
+void TForm1::Button3Click()
+{
+    Memo1->hide();
+    Button1->setEnabled(true);
+    Button2->show();
+    Button3->hide();
+    // A game lost behind the explanations has nothing left to fall.
+    if (ResumeAfterHelp && jeu::GameInPlay())
+        startChrono();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QStringList>
+
+#include <optional>
+
+// The window as it stands when it is created: every control, in the order of creation, which is
+// also the stacking order (later above earlier) and the focus order.
+namespace layout {
+
+/// What a control is.
+enum class Kind {
+    Shape,  ///< a rectangle drawn on the window's surface (the play area)
+    Label,  ///< a text label on the window's surface
+    Panel,  ///< a raised panel with a centred caption (the brick, the landing panels)
+    Button, ///< a push button
+    Edit,   ///< a single-line edit box
+    Memo,   ///< a multi-line, word-wrapping text box
+};
+
+/// One control of the window.
+struct Control {
+    const char* name;                  ///< the control's name, also its Qt object name
+    Kind kind;                         ///< what it is
+    QRect geometry;                    ///< Left, Top, Width, Height in client pixels
+    const char* text;                  ///< caption or text at creation (UTF-8)
+    std::optional<QColor> background;  ///< fill; none leaves the window's surface showing
+    std::optional<QColor> foreground;  ///< text colour; none is the window's text colour
+    int fontPixels;                    ///< character height; 0 keeps the window's font
+    bool visible;                      ///< shown at creation
+};
+
+/// Client size the window asks for: room for the 593 × 485 the controls need, as the game was drawn.
+inline constexpr QSize kClientSize{602, 503};
+/// Where the window asks to be placed on the screen.
+inline constexpr QPoint kScreenPosition{277, 114};
+/// Window background.
+inline constexpr QColor kBackground{0, 128, 0};
+/// Face of every text unless a control says otherwise.
+inline constexpr const char* kFontFamily = "Comic Sans MS";
+/// Character height of the window's font.
+inline constexpr int kFontPixels = 16;
+/// Interval of the fall timer `chrono` at creation, ms.
+inline constexpr int kChronoInterval = 1000;
+/// Interval of the warning blink timer `alerte`, ms.
+inline constexpr int kAlerteInterval = 500;
+
+inline constexpr QColor kWhite{255, 255, 255};
+inline constexpr QColor kBrick{255, 192, 192};
+inline constexpr QColor kSlot{131, 227, 160};
+inline constexpr QColor kLossGrey{80, 80, 80};
+inline constexpr QColor kRed{255, 0, 0};
+
+// clang-format off
+/// The controls, in the order of creation.
+inline const Control kControls[] = {
+    // name       kind           Left Top Width Height  text                                       background  text colour  font  visible
+    {"Shape1",  Kind::Shape,  {168,  48, 281, 353}, "",                                          kWhite,     {},          0,    true},
+    {"Label1",  Kind::Label,  { 24,  88,  53,  23}, "Score :",                                   {},         {},          0,    true},
+    {"Label2",  Kind::Label,  {200, 184, 214,  95}, "Perdu !",                                   kLossGrey,  kRed,        67,   false},
+    {"Label3",  Kind::Label,  {136, 456, 348,  29}, "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false},
+    {"calcul",  Kind::Panel,  {280,  48,  57,  33}, "",                                          kBrick,     {},          0,    false},
+    {"Panel2",  Kind::Panel,  {168, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
+    {"Panel3",  Kind::Panel,  {224, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
+    {"Panel4",  Kind::Panel,  {280, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
+    {"Panel5",  Kind::Panel,  {336, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
+    {"Panel6",  Kind::Panel,  {392, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
+    {"Button1", Kind::Button, {168,  16, 129,  25}, "Nouvelle partie",                           {},         {},          0,    true},
+    {"Edit1",   Kind::Edit,   { 24, 120,  97,  31}, "",                                          {},         {},          0,    true},
+    {"Button2", Kind::Button, {320,  16, 129,  25}, "Explications",                              {},         {},          0,    true},
+    {"Memo1",   Kind::Memo,   { 16,  48, 577, 385}, nullptr /* kExplanations */,                 {},         {},          0,    false},
+    {"Button3", Kind::Button, {224, 360, 153,  33}, "Retourner au jeu",                          {},         {},          0,    false},
+};
+// clang-format on
+
+/// The explanations shown in `Memo1`, line by line; lines 3 and 4 end in a blank.
+inline const QStringList kExplanations = {
+    QStringLiteral("Cliquez sur Nouvelle partie pour commencer."),
+    QString(),
+    QStringLiteral("Une brique sur laquelle est inscrite un calcul va apparaître et tomber petit à "),
+    QStringLiteral("petit. Utilisez les flèches droite et gauche pour la diriger et faire en sorte "),
+    QStringLiteral("qu'elle tombe sur le bon résultat."),
+    QString(),
+    QStringLiteral("Vous pouvez accélérer la chute avec la flèche bas."),
+    QString(),
+    QStringLiteral("A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un"),
+    QStringLiteral("message d'alerte clignote. A la dixième erreur, vous avez perdu."),
+};
+
+} // namespace layout

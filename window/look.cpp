@@ -1,0 +1,45 @@
+#include "window/look.h"
+
+#include "window/layout.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "packaging/tileroots.xpm"
+
+namespace look {
+namespace {
+/// Comic faces that may stand in for the game's, best first.
+const QStringList kStandIns = {QStringLiteral("Comic Neue"), QStringLiteral("Comic Relief")};
+} // namespace
+
+void UseFixedLook()
+{
+    const QString family = QString::fromUtf8(layout::kFontFamily);
+    if (!QFontDatabase::hasFamily(family))
+        QFont::insertSubstitutions(family, kStandIns);
+
+    // Fusion draws the same everywhere, and its own palette is a light one: dark text on light
+    // controls, so that captions stay readable on the pastel brick and panels under a dark theme.
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+QFont WindowFont()
+{
+    QFont font(QString::fromUtf8(layout::kFontFamily));
+    font.setPixelSize(layout::kFontPixels);
+    font.setStyleHint(QFont::Cursive);
+    return font;
+}
+
+QIcon GameIcon()
+{
+    return QIcon(QPixmap(tileroots_xpm));
+}
+
+} // namespace look

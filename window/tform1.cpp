@@ -1,0 +1,261 @@
+#include "window/tform1.h"
+
+#include "game/jeu.h"
+#include "game/random.h"
+#include "window/controls.h"
+#include "window/layout.h"
+#include "window/look.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <map>
+#include <string>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QWidget* makeControl(const layout::Control& c, QWidget* parent)
+{
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case layout::Kind::Shape:
+        w = new PlayArea(c.background.value_or(layout::kWhite), parent);
+        break;
+    case layout::Kind::Label: {
+        auto* label = new QLabel(text, parent);
+        label->setAlignment(Qt::AlignCenter);
+        if (c.background) {
+            label->setAutoFillBackground(true);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::Window, *c.background);
+            label->setPalette(pal);
+        }
+        w = label;
+        break;
+    }
+    case layout::Kind::Panel: {
+        auto* panel = new BevelPanel(c.background.value_or(layout::kWhite), parent);
+        panel->setText(text);
+        w = panel;
+        break;
+    }
+    case layout::Kind::Button:
+        w = new QPushButton(text, parent);
+        break;
+    case layout::Kind::Edit:
+        w = new QLineEdit(text, parent);
+        break;
+    case layout::Kind::Memo: {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setPlainText(layout::kExplanations.join(QLatin1Char('\n')));
+        w = memo;
+        break;
+    }
+    }
+    w->setObjectName(QString::fromUtf8(c.name));
+    w->setGeometry(c.geometry);
+    if (c.foreground) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, *c.foreground);
+        w->setPalette(pal);
+    }
+    if (c.fontPixels > 0) {
+        QFont font = w->font();
+        font.setPixelSize(c.fontPixels);
+        w->setFont(font);
+    }
+    if (!c.visible)
+        w->hide();
+    return w;
+}
+
+template <typename T>
+T* take(const std::map<std::string, QWidget*>& built, const char* name)
+{
+    auto* control = qobject_cast<T*>(built.at(name));
+    Q_ASSERT(control);
+    return control;
+}
+
+QTimer* makeTimer(const char* name, int interval, QObject* parent)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromUtf8(name));
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire several percent off its interval
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    if (!Form1)
+        Form1 = this;
+    look::UseFixedLook();
+    setWindowTitle(QStringLiteral("TILEROOTS"));
+    setWindowIcon(look::GameIcon());
+    setFont(look::WindowFont());
+    resize(layout::kClientSize);
+    move(layout::kScreenPosition);
+
+    std::map<std::string, QWidget*> built;
+    for (const layout::Control& c : layout::kControls)
+        built[c.name] = makeControl(c, this);
+    Shape1 = take<PlayArea>(built, "Shape1");
+    Label1 = take<QLabel>(built, "Label1");
+    Label2 = take<QLabel>(built, "Label2");
+    Label3 = take<QLabel>(built, "Label3");
+    calcul = take<BevelPanel>(built, "calcul");
+    Panel2 = take<BevelPanel>(built, "Panel2");
+    Panel3 = take<BevelPanel>(built, "Panel3");
+    Panel4 = take<BevelPanel>(built, "Panel4");
+    Panel5 = take<BevelPanel>(built, "Panel5");
+    Panel6 = take<BevelPanel>(built, "Panel6");
+    Button1 = take<QPushButton>(built, "Button1");
+    Edit1 = take<QLineEdit>(built, "Edit1");
+    Button2 = take<QPushButton>(built, "Button2");
+    Memo1 = take<QPlainTextEdit>(built, "Memo1");
+    Button3 = take<QPushButton>(built, "Button3");
+    landingPanels_ = {Panel2, Panel3, Panel4, Panel5, Panel6};
+
+    // Focus: the buttons and the two boxes, in the order of the layout; panels and labels take none.
+    for (QWidget* w : {static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
+                       static_cast<QWidget*>(Label3), static_cast<QWidget*>(calcul), static_cast<QWidget*>(Panel2),
+                       static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4), static_cast<QWidget*>(Panel5),
+                       static_cast<QWidget*>(Panel6)})
+        w->setFocusPolicy(Qt::NoFocus);
+    QWidget::setTabOrder(Button1, Edit1);
+    QWidget::setTabOrder(Edit1, Button2);
+    QWidget::setTabOrder(Button2, Memo1);
+    QWidget::setTabOrder(Memo1, Button3);
+
+    chrono = makeTimer("chrono", layout::kChronoInterval, this);
+    alerte = makeTimer("alerte", layout::kAlerteInterval, this);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(chrono, &QTimer::timeout, this, &TForm1::chronoTimer);
+    connect(alerte, &QTimer::timeout, this, &TForm1::alerteTimer);
+
+    // Keyboard preview: every key the platform delivers reaches the window's QWindow once, before
+    // Qt forwards it to the focused control, so the game watches it there.
+    create();
+    windowHandle()->installEventFilter(this);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    chrono->stop();
+    alerte->stop();
+    jeu::BindWindow(nullptr);  // the rules must not reach a window that is gone
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    jeu::Randomize();
+    for (int i = 1; i <= jeu::kColumns; ++i)
+        jeu::Slots[i].Panel = jeu::PanelHandle{i + 1};  // slot 1 on Panel2 ... slot 5 on Panel6
+    jeu::BindWindow(this);
+}
+
+void TForm1::Button1Click()
+{
+    jeu::ResetDisplay();
+    jeu::InitGame();
+    jeu::LaunchBrick();
+}
+
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Left:
+        jeu::SteerLeft();
+        break;
+    case Qt::Key_Right:
+        jeu::SteerRight();
+        break;
+    case Qt::Key_Down:
+        jeu::Drop();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::chronoTimer()
+{
+    jeu::FallStep();
+}
+
+void TForm1::alerteTimer()
+{
+    Label3->setVisible(Label3->isHidden());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        FormKeyDown(key->key(), key->modifiers());
+    }
+    return false;  // the focused control gets the key as it came
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), layout::kBackground);
+}
+
+BevelPanel* TForm1::panelFor(jeu::PanelHandle panel) const
+{
+    const int index = panel.id - 2;
+    Q_ASSERT(index >= 0 && index < static_cast<int>(landingPanels_.size()));
+    return landingPanels_.at(static_cast<std::size_t>(index));
+}
+
+int TForm1::brickLeft() const { return calcul->x(); }
+int TForm1::brickTop() const { return calcul->y(); }
+void TForm1::setBrickLeft(int left) { calcul->move(left, calcul->y()); }
+void TForm1::setBrickTop(int top) { calcul->move(calcul->x(), top); }
+void TForm1::setBrickCaption(const std::string& text) { calcul->setText(QString::fromStdString(text)); }
+void TForm1::showBrick() { calcul->show(); }
+void TForm1::setPanelCaption(jeu::PanelHandle panel, const std::string& text)
+{
+    panelFor(panel)->setText(QString::fromStdString(text));
+}
+void TForm1::setScoreText(const std::string& text) { Edit1->setText(QString::fromStdString(text)); }
+void TForm1::setPlayAreaFill(jeu::Rgb c) { Shape1->setFill(QColor(c.r, c.g, c.b)); }
+void TForm1::setLossTextVisible(bool visible) { Label2->setVisible(visible); }
+void TForm1::hideWarning() { Label3->hide(); }
+void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
+void TForm1::startChrono()
+{
+    if (!chrono->isActive())  // QTimer::start() would restart a running timer
+        chrono->start();
+}
+void TForm1::stopChrono() { chrono->stop(); }
+int TForm1::chronoInterval() const { return chrono->interval(); }
+void TForm1::setChronoInterval(int ms) { chrono->setInterval(ms); }
+void TForm1::startAlerte()
+{
+    if (!alerte->isActive())
+        alerte->start();
+}
+void TForm1::stopAlerte() { alerte->stop(); }

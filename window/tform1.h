@@ -1,0 +1,97 @@
+#pragma once
+
+#include "game/window_ops.h"
+
+#include <QWidget>
+
+#include <array>
+
+class BevelPanel;
+class PlayArea;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+/// The game's one window: the play area, the brick, the five landing panels, the score, the buttons,
+/// the loss and warning texts, the explanations and the two timers. It carries out the rules' window
+/// operations and binds clicks, arrow keys and timer ticks to the rules.
+class TForm1 : public QWidget, public jeu::WindowOps {
+    Q_OBJECT
+public:
+    /// Builds the window from its layout, then runs FormCreate.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, by their names; the window owns them all.
+    PlayArea* Shape1 = nullptr;        ///< the play area
+    QLabel* Label1 = nullptr;          ///< "Score :"
+    QLabel* Label2 = nullptr;          ///< "Perdu !"
+    QLabel* Label3 = nullptr;          ///< the warning after the ninth miss
+    BevelPanel* calcul = nullptr;      ///< the brick
+    BevelPanel* Panel2 = nullptr;      ///< landing panel of slot 1
+    BevelPanel* Panel3 = nullptr;      ///< landing panel of slot 2
+    BevelPanel* Panel4 = nullptr;      ///< landing panel of slot 3
+    BevelPanel* Panel5 = nullptr;      ///< landing panel of slot 4
+    BevelPanel* Panel6 = nullptr;      ///< landing panel of slot 5
+    QPushButton* Button1 = nullptr;    ///< "Nouvelle partie"
+    QLineEdit* Edit1 = nullptr;        ///< the score field
+    QPushButton* Button2 = nullptr;    ///< "Explications"
+    QPlainTextEdit* Memo1 = nullptr;   ///< the explanations
+    QPushButton* Button3 = nullptr;    ///< "Retourner au jeu"
+    QTimer* chrono = nullptr;          ///< the fall timer
+    QTimer* alerte = nullptr;          ///< the warning blink timer
+
+    /// Whether opening the explanations held a running fall, to be resumed when they close.
+    bool ResumeAfterHelp = false;
+
+    // The rules' window operations.
+    int brickLeft() const override;
+    int brickTop() const override;
+    void setBrickLeft(int left) override;
+    void setBrickTop(int top) override;
+    void setBrickCaption(const std::string& text) override;
+    void showBrick() override;
+    void setPanelCaption(jeu::PanelHandle panel, const std::string& text) override;
+    void setScoreText(const std::string& text) override;
+    void setPlayAreaFill(jeu::Rgb colour) override;
+    void setLossTextVisible(bool visible) override;
+    void hideWarning() override;
+    void setNewGameVisible(bool visible) override;
+    void startChrono() override;
+    void stopChrono() override;
+    int chronoInterval() const override;
+    void setChronoInterval(int ms) override;
+    void startAlerte() override;
+    void stopAlerte() override;
+
+public Q_SLOTS:
+    /// Window created: seeds the random source and binds the slots to their landing panels.
+    void FormCreate();
+    /// "Nouvelle partie": a new game.
+    void Button1Click();
+    /// "Explications": lays the explanations over the play area and holds the fall.
+    void Button2Click();
+    /// "Retourner au jeu": takes the explanations away and lets a held fall go on.
+    void Button3Click();
+    /// A key pressed in the window, seen before the control that has the focus: the arrows steer and drop.
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    /// A tick of the fall timer: one fall step.
+    void chronoTimer();
+    /// A tick of the warning timer: the warning blinks.
+    void alerteTimer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    /// The landing panel a slot is bound to.
+    BevelPanel* panelFor(jeu::PanelHandle panel) const;
+
+    std::array<BevelPanel*, 5> landingPanels_{}; ///< Panel2..Panel6
+};
+
+/// The program's one window, while it exists.
+extern TForm1* Form1;
