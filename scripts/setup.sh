@@ -3,8 +3,8 @@
 
 # What building and playing needs.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-comic-neue)
-# What the tests need on top.
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev)
+# What the tests and the benchmarks need on top.
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev)
 
 # Installs the Debian packages among "$@" that are not installed yet, through sudo when not root.
 install_missing() {

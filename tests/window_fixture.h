@@ -3,6 +3,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "window/controls.h"
+#include "window/precise_timer.h"
 #include "window/tform1.h"
 
 #include <QImage>

@@ -116,14 +116,13 @@ private Q_SLOTS:
         QVERIFY(form->Memo1->lineWrapMode() == QPlainTextEdit::WidgetWidth);
         QVERIFY(!form->Memo1->isReadOnly());
 
-        auto* chrono = form->findChild<QTimer*>("chrono");
-        auto* alerte = form->findChild<QTimer*>("alerte");
+        auto* chrono = form->findChild<PreciseTimer*>("chrono");
+        auto* alerte = form->findChild<PreciseTimer*>("alerte");
         QVERIFY(chrono && alerte);
         QVERIFY(!chrono->isActive() && !alerte->isActive());
         QCOMPARE(chrono->interval(), 1000);
         QCOMPARE(alerte->interval(), 500);
-        QCOMPARE(chrono->timerType(), Qt::PreciseTimer);
-        QCOMPARE(alerte->timerType(), Qt::PreciseTimer);
+        QCOMPARE(chrono->remainingTime(), -1);
     }
 
     void laterControlsLieAboveEarlierOnes()

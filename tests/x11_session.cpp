@@ -8,15 +8,14 @@
 //   key:NAME    a key press and release (an X keysym name: Left, Down, KP_Left...); key:NAME*N repeats it
 //   wait:MS     a pause
 //   shot:FILE   a picture of the window as the X server shows it, as a binary PPM
-#include <X11/Xatom.h>
+#include "tests/xharness.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -32,72 +31,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using xharness::Clock;
 
 void sleepMs(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-/// Starts Xvfb on a free display; returns its pid and display name.
-bool startXvfb(pid_t& pid, std::string& display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && poll(&p, 1, 200) >= 0) {
-        char c;
-        if (p.revents & POLLIN) {
-            if (read(fds[0], &c, 1) != 1)
-                break;
-            if (c == '\n')
-                break;
-            number += c;
-        }
-    }
-    close(fds[0]);
-    if (number.empty())
-        return false;
-    display = ":" + number;
-    return true;
-}
-
-/// The viewable top-level window titled "TILEROOTS", or 0.
-Window findGameWindow(Display* dpy)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attrs;
-        if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
-            continue;
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name) {
-            if (std::strcmp(name, "TILEROOTS") == 0)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 bool playStep(Display* dpy, Window win, const std::string& step)
@@ -162,18 +100,6 @@ bool playStep(Display* dpy, Window win, const std::string& step)
     return false;
 }
 
-/// Waits for `pid` to end; false if it is still running at the deadline.
-bool waitForExit(pid_t pid, int& status, int seconds)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return true;
-        sleepMs(20);
-    }
-    return false;
-}
-
 int fail(const std::string& why)
 {
     std::cerr << "FAIL: " << why << '\n';
@@ -190,76 +116,40 @@ int main(int argc, char* argv[])
     }
     signal(SIGPIPE, SIG_IGN);
 
-    pid_t xvfb = 0;
-    std::string display;
-    if (!startXvfb(xvfb, display))
+    const auto xvfb = xharness::Xvfb::start();
+    if (!xvfb)
         return fail("Xvfb did not start");
-    struct XvfbGuard {
-        pid_t pid;
-        ~XvfbGuard()
-        {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    } xvfbGuard{xvfb};
-
-    Display* dpy = XOpenDisplay(display.c_str());
+    Display* dpy = XOpenDisplay(xvfb->display().c_str());
     if (!dpy)
-        return fail("cannot open " + display);
+        return fail("cannot open " + xvfb->display());
 
     char errTemplate[] = "/tmp/tileroots-stderr-XXXXXX";
     const int errFd = mkstemp(errTemplate);
     if (errFd < 0)
         return fail("no temporary file for the program's error output");
     const std::string errPath = errTemplate;
-
-    const pid_t game = fork();
-    if (game == 0) {
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        dup2(errFd, 2);
-        execl(argv[1], argv[1], static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t game = xharness::Spawn(argv[1], {}, xvfb->display(), -1, errFd);
     close(errFd);
 
-    int status = 0;
-    Window win = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!(win = findGameWindow(dpy))) {
-        if (waitpid(game, &status, WNOHANG) == game)
-            return fail("the program ended before its window mapped");
-        if (Clock::now() > deadline) {
-            kill(game, SIGKILL);
-            waitpid(game, nullptr, 0);
-            return fail("no window \"TILEROOTS\" mapped within 30 s");
-        }
-        sleepMs(50);
+    const Window win = xharness::WaitForWindow(dpy, "TILEROOTS", game, std::chrono::seconds(30));
+    if (!win) {
+        xharness::Kill(game);
+        return fail("no window \"TILEROOTS\" mapped within 30 s");
     }
-    std::cout << "window \"TILEROOTS\" mapped on " << display << '\n';
+    std::cout << "window \"TILEROOTS\" mapped on " << xvfb->display() << '\n';
     sleepMs(300);  // let the first frame be painted before the steps
 
     for (int i = 2; i < argc; ++i) {
         if (!playStep(dpy, win, argv[i])) {
-            kill(game, SIGKILL);
-            waitpid(game, nullptr, 0);
+            xharness::Kill(game);
             return fail(std::string("cannot play step ") + argv[i]);
         }
     }
 
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = win;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, win, False, NoEventMask, &ev);
-    XFlush(dpy);
-
-    if (!waitForExit(game, status, 20)) {
-        kill(game, SIGKILL);
-        waitpid(game, nullptr, 0);
+    xharness::SendDeleteWindow(dpy, win);
+    int status = 0;
+    if (!xharness::WaitForExit(game, status, std::chrono::seconds(20))) {
+        xharness::Kill(game);
         return fail("the program did not end within 20 s of WM_DELETE_WINDOW");
     }
     XCloseDisplay(dpy);

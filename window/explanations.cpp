@@ -2,10 +2,10 @@
 #include "window/tform1.h"
 
 #include "game/jeu.h"
+#include "window/precise_timer.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 void TForm1::Button2Click()
 {

@@ -3,7 +3,6 @@
 #include "window/layout.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,9 +17,12 @@ const QStringList kStandIns = {QStringLiteral("Comic Neue"), QStringLiteral("Com
 
 void UseFixedLook()
 {
-    const QString family = QString::fromUtf8(layout::kFontFamily);
-    if (!QFontDatabase::hasFamily(family))
-        QFont::insertSubstitutions(family, kStandIns);
+    // Used only where the system lacks the game's face; asking the font database first would cost
+    // a full scan of the system's fonts at every start.
+    QFont::insertSubstitutions(QString::fromUtf8(layout::kFontFamily), kStandIns);
+
+    // A steady caret: a blinking one would wake the program twice a second while nothing moves.
+    QApplication::setCursorFlashTime(0);
 
     // Fusion draws the same everywhere, and its own palette is a light one: dark text on light
     // controls, so that captions stay readable on the pastel brick and panels under a dark theme.

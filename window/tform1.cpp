@@ -5,6 +5,8 @@
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
+#include "window/precise_timer.h"
+#include "window/trace.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWindow>
 
 #include <map>
@@ -87,12 +88,10 @@ T* take(const std::map<std::string, QWidget*>& built, const char* name)
     return control;
 }
 
-QTimer* makeTimer(const char* name, int interval, QObject* parent)
+PreciseTimer* makeTimer(const char* name, int interval, QObject* parent)
 {
-    auto* timer = new QTimer(parent);
+    auto* timer = new PreciseTimer(interval, parent);
     timer->setObjectName(QString::fromUtf8(name));
-    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire several percent off its interval
-    timer->setInterval(interval);
     return timer;
 }
 
@@ -147,8 +146,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(chrono, &QTimer::timeout, this, &TForm1::chronoTimer);
-    connect(alerte, &QTimer::timeout, this, &TForm1::alerteTimer);
+    connect(chrono, &PreciseTimer::timeout, this, &TForm1::chronoTimer);
+    connect(alerte, &PreciseTimer::timeout, this, &TForm1::alerteTimer);
 
     // Keyboard preview: every key the platform delivers reaches the window's QWindow once, before
     // Qt forwards it to the focused control, so the game watches it there.
@@ -201,6 +200,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
 
 void TForm1::chronoTimer()
 {
+    if (trace::fallListener)
+        trace::fallListener->chronoTicked();
     jeu::FallStep();
 }
 
@@ -247,8 +248,11 @@ void TForm1::hideWarning() { Label3->hide(); }
 void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
 void TForm1::startChrono()
 {
-    if (!chrono->isActive())  // QTimer::start() would restart a running timer
-        chrono->start();
+    if (chrono->isActive())  // start() would begin the schedule again
+        return;
+    chrono->start();
+    if (trace::fallListener)
+        trace::fallListener->chronoStarted(chrono->interval());
 }
 void TForm1::stopChrono() { chrono->stop(); }
 int TForm1::chronoInterval() const { return chrono->interval(); }

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
+class PreciseTimer;
 
 /// The game's one window: the play area, the brick, the five landing panels, the score, the buttons,
 /// the loss and warning texts, the explanations and the two timers. It carries out the rules' window
@@ -40,8 +40,8 @@ public:
     QPushButton* Button2 = nullptr;    ///< "Explications"
     QPlainTextEdit* Memo1 = nullptr;   ///< the explanations
     QPushButton* Button3 = nullptr;    ///< "Retourner au jeu"
-    QTimer* chrono = nullptr;          ///< the fall timer
-    QTimer* alerte = nullptr;          ///< the warning blink timer
+    PreciseTimer* chrono = nullptr;    ///< the fall timer
+    PreciseTimer* alerte = nullptr;    ///< the warning blink timer
 
     /// Whether opening the explanations held a running fall, to be resumed when they close.
     bool ResumeAfterHelp = false;

@@ -1,0 +1,68 @@
+// The game's window, measured from inside for the benchmarks.
+//
+// usage: tileroots_probe ticks INTERVAL COUNT   a game falling at INTERVAL ms: COUNT tick deviations
+//        tileroots_probe keys COUNT             a game held still: COUNT key latencies
+//        tileroots_probe fall                   a game falling at 100 ms, until it is closed
+// Every brick's target is the middle panel, so the bricks fall straight onto it and the game goes on.
+#include "benchmarks/meters.h"
+#include "game/jeu.h"
+#include "game/random.h"
+#include "window/tform1.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s ticks INTERVAL COUNT | keys COUNT | fall\n", argv[0]);
+        return 2;
+    }
+    const char* mode = argv[1];
+
+    TForm1 form;
+    jeu::RandSeed(1);
+    jeu::SetRandomSource([](std::uint32_t n) {
+        static std::uint32_t s = 12345;
+        s = s * 1103515245u + 12345u;
+        return n == jeu::kColumns ? 2u : (s >> 16) % n;  // target: always the middle slot
+    });
+    form.show();
+
+    std::unique_ptr<bench::TickMeter> ticks;
+    std::unique_ptr<bench::KeyLatencyMeter> keys;
+    auto startFalling = [&form](int interval) {
+        form.Button1Click();
+        form.stopChrono();
+        form.setChronoInterval(interval);
+        form.startChrono();
+    };
+
+    if (std::strcmp(mode, "ticks") == 0 && argc == 4) {
+        ticks = std::make_unique<bench::TickMeter>(std::atoi(argv[3]));
+        trace::fallListener = ticks.get();
+        const int interval = std::atoi(argv[2]);
+        QTimer::singleShot(300, &form, [=] { startFalling(interval); });
+    } else if (std::strcmp(mode, "keys") == 0 && argc == 3) {
+        keys = std::make_unique<bench::KeyLatencyMeter>(&form, std::atoi(argv[2]));
+        form.Button1Click();
+        form.stopChrono();
+        keys->start();
+    } else if (std::strcmp(mode, "fall") == 0) {
+        QTimer::singleShot(300, &form, [=] {
+            startFalling(100);
+            bench::ReportReady();
+        });
+    } else {
+        std::fprintf(stderr, "unknown mode\n");
+        return 2;
+    }
+    const int status = QApplication::exec();
+    trace::fallListener = nullptr;
+    return status;
+}

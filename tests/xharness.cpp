@@ -1,0 +1,197 @@
+#include "tests/xharness.h"
+
+#include <X11/Xatom.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace xharness {
+
+std::optional<Xvfb> Xvfb::start()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    pollfd p{fds[0], POLLIN, 0};
+    while (Clock::now() < deadline) {
+        if (poll(&p, 1, 200) < 0)
+            break;
+        if (!(p.revents & (POLLIN | POLLHUP)))
+            continue;
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        Kill(pid);
+        return std::nullopt;
+    }
+    return Xvfb(pid, ":" + number);
+}
+
+Xvfb::Xvfb(Xvfb&& other) noexcept : pid_(other.pid_), display_(std::move(other.display_))
+{
+    other.pid_ = 0;
+}
+
+Xvfb::~Xvfb()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
+            int stdoutFd, int stderrFd)
+{
+    // Where Qt keeps its runtime files; without one it falls back to the same place with a warning.
+    std::string runtimeDir;
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        runtimeDir = "/tmp/runtime-" + std::to_string(getuid());
+        mkdir(runtimeDir.c_str(), 0700);
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        if (!runtimeDir.empty())
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        if (stdoutFd >= 0)
+            dup2(stdoutFd, 1);
+        if (stderrFd >= 0)
+            dup2(stderrFd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Window FindWindow(Display* dpy, const char* title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attrs;
+        if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
+            continue;
+        char* name = nullptr;
+        if (XFetchName(dpy, children[i], &name) && name) {
+            if (std::strcmp(name, title) == 0)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Window WaitForWindow(Display* dpy, const char* title, pid_t pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (const Window w = FindWindow(dpy, title))
+            return w;
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+void SendDeleteWindow(Display* dpy, Window win)
+{
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, win, False, NoEventMask, &ev);
+    XFlush(dpy);
+}
+
+bool WaitForExit(pid_t pid, int& status, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void Kill(pid_t pid)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::uint64_t CpuNanoseconds(pid_t pid)
+{
+    // schedstat counts nanoseconds on the CPU for each thread; /proc/PID/stat only counts clock ticks.
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::uint64_t total = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* e = readdir(dir)) {
+            if (e->d_name[0] == '.')
+                continue;
+            std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+            std::uint64_t ns = 0;
+            if (f >> ns)
+                total += ns;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
+long PeakResidentKiB(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace xharness
