@@ -230,6 +230,30 @@ TEST_F(RulesTest, TheNumbersStopWideningAtTwoHundredFiftyFiveAndTheirSquaresStay
     EXPECT_GE(*seen.rbegin(), 200);  // the wide range really is drawn from
 }
 
+TEST_F(RulesTest, ALongGameStaysSoundPastTheWideningCapUpToTheScoreCeiling)
+{
+    newGame();
+    while (Score < 6200) {
+        hit();
+        ASSERT_TRUE(BoardIsSound(win)) << "at score " << Score;
+        ASSERT_EQ(win.scoreText, std::optional<std::string>(std::to_string(Score)));
+    }
+    EXPECT_EQ(NumberRange, 254);
+    EXPECT_EQ(win.interval, 100);
+    while (Score < 65535)
+        hit();
+    ASSERT_TRUE(BoardIsSound(win));
+    for (int extra = 0; extra < 25; ++extra) {  // past a multiple of 20 at the ceiling: nothing wraps
+        hit();
+        ASSERT_EQ(Score, 65535);
+        ASSERT_TRUE(BoardIsSound(win));
+    }
+    EXPECT_EQ(NumberRange, 254);
+    EXPECT_EQ(win.interval, 100);
+    EXPECT_EQ(Misses, 0);
+    EXPECT_TRUE(win.chronoRunning);
+}
+
 TEST_F(RulesTest, SquaresBeyondTheSignedRangeAreShownUnsigned)
 {
     NumberRange = 254;

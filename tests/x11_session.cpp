@@ -8,6 +8,8 @@
 //   key:NAME    a key press and release (an X keysym name: Left, Down, KP_Left...); key:NAME*N repeats it
 //   wait:MS     a pause
 //   shot:FILE   a picture of the window as the X server shows it, as a binary PPM
+//   miss-until:X,Y,RRGGBB   lands bricks on the first column until the pixel X,Y shows that colour:
+//               every landing there that misses darkens the play area one shade (at most 100 landings)
 #include "tests/xharness.h"
 
 #include <X11/Xlib.h>
@@ -38,8 +40,39 @@ void sleepMs(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+/// The colour of one pixel of the window, as 0xRRGGBB.
+unsigned long pixelAt(Display* dpy, Window win, int x, int y)
+{
+    XImage* img = XGetImage(dpy, win, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img)
+        return ~0ul;
+    const unsigned long px = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return px;
+}
+
+bool playStep(Display* dpy, Window win, const std::string& step);
+
+bool missUntil(Display* dpy, Window win, const std::string& spec)
+{
+    int x = 0, y = 0;
+    unsigned long colour = 0;
+    if (std::sscanf(spec.c_str(), "%d,%d,%lx", &x, &y, &colour) != 3)
+        return false;
+    for (int landing = 0; landing < 100; ++landing) {
+        if (pixelAt(dpy, win, x, y) == colour)
+            return true;
+        if (!playStep(dpy, win, "key:Left*4") || !playStep(dpy, win, "key:Down*11"))
+            return false;
+    }
+    std::cerr << "the pixel " << x << ',' << y << " never turned " << spec << '\n';
+    return false;
+}
+
 bool playStep(Display* dpy, Window win, const std::string& step)
 {
+    if (step.rfind("miss-until:", 0) == 0)
+        return missUntil(dpy, win, step.substr(11));
     if (step.rfind("wait:", 0) == 0) {
         sleepMs(std::atoi(step.c_str() + 5));
         return true;

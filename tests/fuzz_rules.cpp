@@ -1,0 +1,138 @@
+// libFuzzer target: bytes become a game played by the rules' own actions, against the recording
+// window; after every action the game's invariants must hold. The first eight bytes seed the random
+// source, every further byte is one action.
+#include "game/jeu.h"
+#include "game/random.h"
+#include "tests/fake_window.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using testing_support::FakeWindow;
+
+[[noreturn]] void violated(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+void check(bool holds, const char* what)
+{
+    if (!holds)
+        violated(what);
+}
+
+/// The explanations as the rules see them: they hold a running fall and give it back when they close.
+struct Explanations {
+    bool shown = false;
+    bool resume = false;
+};
+
+void checkInvariants(const FakeWindow& w, const Explanations& help)
+{
+    const bool started = jeu::NumberRange != 0;
+    if (started) {
+        check(jeu::NumberRange >= jeu::kStartRange && jeu::NumberRange <= jeu::kWidestRange, "range out of bounds");
+        check(jeu::AllDistinct(), "two slots hold the same number");
+        for (int i = 1; i <= jeu::kColumns; ++i) {
+            const jeu::TSlot& s = jeu::Slots[i];
+            check(s.Number >= 2 && s.Number <= jeu::NumberRange + 1, "a number outside the range");
+            check(s.Square == s.Number * s.Number, "a square that is not exact");
+            const auto shown = w.panels.find(s.Panel.id);
+            check(shown != w.panels.end() && shown->second == std::to_string(s.Square), "a panel not showing its square");
+        }
+        check(jeu::TargetSlot >= 1 && jeu::TargetSlot <= 5, "target slot out of range");
+        check(w.interval >= jeu::kFastestInterval && w.interval <= jeu::kStartInterval && w.interval % 100 == 0,
+              "fall interval out of its steps");
+    }
+    check(jeu::Misses <= jeu::kLosingMiss, "more than ten misses");
+    const jeu::Rgb white{255, 255, 255};
+    check(w.fill.value_or(white) == (jeu::Misses == 0 ? white : jeu::ShadeColors[jeu::Misses]), "wrong shade");
+    check(w.left >= 168 && w.left <= 392 && (w.left - 168) % 56 == 0, "brick off its columns");
+    check(w.top >= 48 && w.top <= 368 && (w.top - 48) % 32 == 0, "brick off its steps");
+    const bool lost = jeu::Misses >= jeu::kLosingMiss;
+    if (started && lost) {
+        check(!w.chronoRunning && !w.alerteRunning, "a timer runs after the loss");
+        check(w.lossShown && w.newGameShown && !w.warningShown, "the loss does not show");
+    } else if (started) {
+        check(w.chronoRunning || help.shown, "a game in play does not fall");
+        check(!w.newGameShown && !w.lossShown, "a game in play shows the end of a game");
+    } else {
+        check(!w.chronoRunning && !w.alerteRunning, "a timer runs before the first game");
+    }
+    check(w.alerteRunning == (started && jeu::Misses == jeu::kWarningMiss), "the warning is wrong for the misses");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 8)
+        return 0;
+    FakeWindow w;
+    jeu::ResetModule();
+    jeu::SetRandomSource({});
+    jeu::BindWindow(&w);
+    for (int i = 1; i <= jeu::kColumns; ++i)
+        jeu::Slots[i].Panel = jeu::PanelHandle{i + 1};
+    std::uint64_t seed = 0;
+    std::memcpy(&seed, data, 8);
+    jeu::RandSeed(seed);
+
+    Explanations help;
+    for (std::size_t i = 8; i < size; ++i) {
+        switch (data[i] % 8) {
+        case 0:  // "Nouvelle partie", when it can be clicked
+            if (w.newGameShown && !help.shown) {
+                jeu::ResetDisplay();
+                jeu::InitGame();
+                jeu::LaunchBrick();
+            }
+            break;
+        case 1:
+            jeu::SteerLeft();
+            break;
+        case 2:
+            jeu::SteerRight();
+            break;
+        case 3:
+        case 4:
+            jeu::Drop();
+            break;
+        case 5:  // a tick, when the fall timer runs
+            if (w.chronoRunning)
+                jeu::FallStep();
+            break;
+        case 6:  // "Explications" or "Retourner au jeu"
+            if (!help.shown) {
+                help.resume = w.chronoRunning;
+                w.stopChrono();
+            } else if (help.resume && jeu::GameInPlay()) {
+                w.startChrono();
+            }
+            help.shown = !help.shown;
+            break;
+        case 7:  // a long game's score reached at once, with the range and pace it brings
+            if (jeu::GameInPlay() && i + 2 < size) {
+                const auto score = static_cast<std::uint16_t>(data[i + 1] | data[i + 2] << 8);
+                i += 2;
+                if (score > jeu::Score) {
+                    jeu::Score = score;
+                    const int range = std::min<int>(jeu::kWidestRange, jeu::kStartRange + score / 20);
+                    jeu::NumberRange = static_cast<std::uint8_t>(std::max<int>(jeu::NumberRange, range));
+                    const int faster = std::max(0, jeu::NumberRange - jeu::kSpeedUpFromRange);
+                    w.interval = std::max(jeu::kFastestInterval, jeu::kStartInterval - faster * jeu::kIntervalStep);
+                }
+            }
+            break;
+        }
+        checkInvariants(w, help);
+    }
+    jeu::ResetModule();
+    return 0;
+}

@@ -1,0 +1,403 @@
+// A seeded storm of random player events over the real window: keys with and without modifiers and
+// auto-repeat, clicks wherever the buttons are (shown, hidden or disabled), timer ticks, the
+// explanations, new games and the focus moving about. After every event the game's invariants must
+// hold. A failure prints the seed and the event list that reproduces it, shrunk as far as a simple
+// shrink gets it.
+//
+// TILEROOTS_SOAK_SEED sets the seed (default: a fixed one), TILEROOTS_SOAK_EVENTS the count (100000).
+#include "game/jeu.h"
+#include "game/random.h"
+#include "window/controls.h"
+#include "window/precise_timer.h"
+#include "window/tform1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/// One thing a player (or the clock) does.
+struct Event {
+    enum Kind { Key, Click, Tick, Blink } kind = Tick;
+    int key = 0;                  ///< Key: the Qt key
+    int modifiers = 0;            ///< Key: the modifiers held
+    bool repeat = false;          ///< Key: an auto-repeated press
+    QPoint at;                    ///< Click: where, in client pixels
+    const char* target = "";      ///< Click: what lies there when the window is fresh (for the report)
+
+    std::string describe() const
+    {
+        char buf[96];
+        switch (kind) {
+        case Key:
+            std::snprintf(buf, sizeof buf, "key %s%s%s%s%s", QTest::toString(Qt::Key(key)),
+                          modifiers & Qt::ShiftModifier ? "+shift" : "", modifiers & Qt::ControlModifier ? "+ctrl" : "",
+                          modifiers & Qt::AltModifier ? "+alt" : "", repeat ? " (repeat)" : "");
+            return buf;
+        case Click:
+            std::snprintf(buf, sizeof buf, "click %d,%d (%s)", at.x(), at.y(), target);
+            return buf;
+        case Tick:
+            return "tick of chrono";
+        case Blink:
+            return "tick of alerte";
+        }
+        return "?";
+    }
+};
+
+/// Draws events at random, in proportions a long and busy session might have.
+class EventSource {
+public:
+    explicit EventSource(std::uint64_t seed) : rng_(seed) {}
+
+    Event next()
+    {
+        static const int arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up};
+        static const int others[] = {Qt::Key_A, Qt::Key_7, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape,
+                                     Qt::Key_Tab, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_F1, Qt::Key_Shift,
+                                     Qt::Key_Control, Qt::Key_Alt, Qt::Key_Delete, Qt::Key_PageDown};
+        static const int modifierSets[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                           Qt::KeypadModifier, Qt::ShiftModifier | Qt::ControlModifier};
+        struct Place {
+            QPoint at;
+            const char* name;
+        };
+        static const Place places[] = {
+            {{232, 28}, "Nouvelle partie"}, {{384, 28}, "Explications"}, {{300, 376}, "Retourner au jeu"},
+            {{60, 135}, "score field"},    {{100, 200}, "explanations"}, {{300, 200}, "play area"},
+            {{196, 416}, "a landing panel"}, {{500, 470}, "the ground"},
+        };
+        const int roll = pick(100);
+        Event e;
+        e.kind = Event::Tick;
+        if (roll < 40) {
+            e.kind = Event::Key;
+            e.key = arrows[pick(4)];
+            e.modifiers = pick(4) == 0 ? modifierSets[pick(6)] : int(Qt::NoModifier);
+            e.repeat = pick(3) == 0;
+        } else if (roll < 50) {
+            e.kind = Event::Key;
+            e.key = others[pick(sizeof others / sizeof *others)];
+            e.modifiers = modifierSets[pick(6)];
+        } else if (roll < 62) {
+            e.kind = Event::Click;
+            const Place& p = places[pick(sizeof places / sizeof *places)];
+            e.at = p.at;
+            e.target = p.name;
+        } else if (roll < 97) {
+            e.kind = Event::Tick;
+        } else {
+            e.kind = Event::Blink;
+        }
+        return e;
+    }
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+    std::mt19937_64 rng_;
+};
+
+/// Why the state after an event is wrong; empty if it is sound.
+std::string checkInvariants(const TForm1& f)
+{
+    auto fail = [](const std::string& s) { return s; };
+    const bool started = jeu::NumberRange != 0;
+    const bool lost = jeu::Misses >= jeu::kLosingMiss;
+    if (started) {
+        if (!jeu::AllDistinct())
+            return fail("two slots hold the same number");
+        for (int i = 1; i <= jeu::kColumns; ++i) {
+            const auto& s = jeu::Slots[i];
+            if (s.Number < 2 || s.Number > jeu::NumberRange + 1)
+                return fail("slot " + std::to_string(i) + " holds " + std::to_string(s.Number) + ", out of range");
+            if (s.Square != s.Number * s.Number)
+                return fail("slot " + std::to_string(i) + ": square not exact");
+        }
+    }
+    if (jeu::Misses > jeu::kLosingMiss)
+        return fail("more than ten misses");
+    const QColor fill = f.Shape1->fill();
+    const QColor expected = jeu::Misses == 0 ? QColor(255, 255, 255)
+                                             : QColor(jeu::ShadeColors[jeu::Misses].r, jeu::ShadeColors[jeu::Misses].g,
+                                                      jeu::ShadeColors[jeu::Misses].b);
+    if (fill != expected)
+        return fail("the play area is " + fill.name().toStdString() + " after " + std::to_string(jeu::Misses) +
+                    " misses");
+    const int left = f.calcul->x(), top = f.calcul->y();
+    if (left < 168 || left > 392 || (left - 168) % 56 != 0)
+        return fail("the brick's Left is " + std::to_string(left));
+    if (top < 48 || top > 368 || (top - 48) % 32 != 0)
+        return fail("the brick's Top is " + std::to_string(top));
+
+    const bool help = !f.Memo1->isHidden();
+    if (help != f.Button2->isHidden() || help == f.Button3->isHidden() || help == f.Button1->isEnabled())
+        return fail("the explanations' buttons do not match whether they are shown");
+    if (!started) {
+        if (f.chrono->isActive() || f.alerte->isActive() || !f.calcul->isHidden() || f.Button1->isHidden() ||
+            !f.Label2->isHidden())
+            return fail("before the first game something is running or shown");
+    } else if (lost) {
+        if (f.chrono->isActive() || f.alerte->isActive())
+            return fail("a timer runs after the loss");
+        if (f.Label2->isHidden() || f.Button1->isHidden() || !f.Label3->isHidden())
+            return fail("the loss does not show as lost");
+    } else {
+        if (!help && !f.chrono->isActive())
+            return fail("a game in play does not fall");
+        if (!f.Button1->isHidden())
+            return fail("\"Nouvelle partie\" is shown during a game");
+        if (!f.Label2->isHidden())
+            return fail("\"Perdu !\" is shown during a game");
+    }
+    if (f.alerte->isActive() != (started && jeu::Misses == jeu::kWarningMiss))
+        return fail("the warning blinks outside the ninth-miss state, or not in it");
+    if (!f.Label3->isHidden() && !f.alerte->isActive())
+        return fail("the warning shows while it does not blink");
+    return {};
+}
+
+/// Watches the event in progress; a handler that does not come back is a hang.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit) : limit_(limit)
+    {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                const auto started = started_.load();
+                if (started && Clock::now().time_since_epoch().count() - started > limitTicks()) {
+                    std::fprintf(stderr, "FAIL: event %ld has not come back after %lld s: a hang\n%s",
+                                 index_.load(), static_cast<long long>(limit_.count()), context_.c_str());
+                    std::fflush(stderr);
+                    std::_Exit(1);
+                }
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    /// The report to print if the program hangs from now on.
+    void setContext(std::string context) { context_ = std::move(context); }
+    void begin(long index)
+    {
+        index_ = index;
+        started_ = Clock::now().time_since_epoch().count();
+    }
+    void end() { started_ = 0; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    long long limitTicks() const { return std::chrono::duration_cast<Clock::duration>(limit_).count(); }
+    std::chrono::seconds limit_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> started_{0};
+    std::atomic<long> index_{0};
+    std::string context_;
+    std::thread thread_;
+};
+
+/// A fresh program's window and game, seeded.
+std::unique_ptr<TForm1> freshWindow(std::uint64_t seed)
+{
+    jeu::ResetModule();
+    auto form = std::make_unique<TForm1>();
+    jeu::RandSeed(seed);
+    form->show();
+    form->activateWindow();
+    // No timer runs yet, so this delivers the window's showing and activation and nothing else.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != form.get()) {
+        std::fprintf(stderr, "the window did not become active\n");
+        std::exit(2);
+    }
+    return form;
+}
+
+/// Plays one event the way the platform delivers it. Only posted events are then delivered, never the
+/// timers' own ticks: the clock speaks only through Tick and Blink, so a run repeats exactly.
+void play(TForm1& f, const Event& e, int& timestamp)
+{
+    QWindow* w = f.windowHandle();
+    switch (e.kind) {
+    case Event::Key: {
+        const auto mods = Qt::KeyboardModifiers(e.modifiers);
+        qt_handleKeyEvent(w, QEvent::KeyPress, e.key, mods, QString(), e.repeat);
+        if (!e.repeat)
+            qt_handleKeyEvent(w, QEvent::KeyRelease, e.key, mods, QString(), false);
+        break;
+    }
+    case Event::Click: {
+        const QPointF local(e.at), global(w->mapToGlobal(e.at));
+        timestamp += 1000;  // far apart: never a double click
+        qt_handleMouseEvent(w, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                            Qt::NoModifier, timestamp);
+        qt_handleMouseEvent(w, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, timestamp + 50);
+        break;
+    }
+    case Event::Tick:
+        if (f.chrono->isActive())
+            f.chronoTimer();
+        break;
+    case Event::Blink:
+        if (f.alerte->isActive())
+            f.alerteTimer();
+        break;
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+/// Clicks on a button that a player could not click must not reach it.
+struct ClickGuard {
+    QPushButton* button;
+    bool clickable;
+    int clicks = 0;
+};
+
+/// What a run went through, to show that the storm reaches every state.
+struct Coverage {
+    long games = 0, losses = 0, warnings = 0, helpOpened = 0, landingsBehindHelp = 0, checks = 0;
+    int bestScore = 0;
+};
+
+/// Replays `events` on a fresh window; returns the first failure and where, if any.
+std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, const std::vector<Event>& events,
+                                                         Watchdog* watchdog = nullptr, Coverage* coverage = nullptr)
+{
+    auto form = freshWindow(seed);
+    std::vector<ClickGuard> guards{{form->Button1, false}, {form->Button2, false}, {form->Button3, false}};
+    for (ClickGuard& g : guards)
+        QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });
+    int timestamp = 0;
+    const auto bound = std::chrono::milliseconds(250);
+    bool wasPlaying = false, helpShown = false;
+    int misses = 0, landings = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        for (ClickGuard& g : guards) {
+            g.clickable = g.button->isVisible() && g.button->isEnabled();
+            g.clicks = 0;
+        }
+        if (watchdog)
+            watchdog->begin(static_cast<long>(i));
+        const auto t0 = std::chrono::steady_clock::now();
+        play(*form, events[i], timestamp);
+        const auto took = std::chrono::steady_clock::now() - t0;
+        if (watchdog)
+            watchdog->end();
+        if (took > bound)
+            return std::make_pair(i, "the event took " +
+                                         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+                                         " ms");
+        for (const ClickGuard& g : guards)
+            if (g.clicks && !g.clickable)
+                return std::make_pair(i, "a hidden or disabled button was clicked: " + g.button->text().toStdString());
+        if (std::string why = checkInvariants(*form); !why.empty())
+            return std::make_pair(i, why);
+        if (coverage) {
+            ++coverage->checks;
+            const bool help = !form->Memo1->isHidden();
+            coverage->games += form->Button1->isHidden() && !wasPlaying;
+            coverage->losses += jeu::Misses == jeu::kLosingMiss && misses != jeu::kLosingMiss;
+            coverage->warnings += jeu::Misses == jeu::kWarningMiss && misses != jeu::kWarningMiss;
+            coverage->helpOpened += help && !helpShown;
+            coverage->landingsBehindHelp += help && helpShown && jeu::Score + jeu::Misses != landings &&
+                                            jeu::Misses != 0;
+            coverage->bestScore = std::max<int>(coverage->bestScore, jeu::Score);
+        }
+        wasPlaying = form->Button1->isHidden();
+        misses = jeu::Misses;
+        helpShown = !form->Memo1->isHidden();
+        landings = jeu::Score + jeu::Misses;
+    }
+    return std::nullopt;
+}
+
+/// Removes what it can from a failing list while it keeps failing (a simple delta shrink, time-boxed).
+std::vector<Event> shrink(std::uint64_t seed, std::vector<Event> events)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::size_t chunk = events.size() / 2; chunk >= 1; chunk /= 2) {
+        for (std::size_t start = 0; start + chunk <= events.size();) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return events;
+            std::vector<Event> candidate(events.begin(), events.begin() + static_cast<long>(start));
+            candidate.insert(candidate.end(), events.begin() + static_cast<long>(start + chunk), events.end());
+            if (const auto failure = replay(seed, candidate)) {
+                candidate.resize(failure->first + 1);
+                events = std::move(candidate);
+            } else {
+                start += chunk;
+            }
+        }
+        if (chunk == 1)
+            break;
+    }
+    return events;
+}
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const std::uint64_t seed = envNumber("TILEROOTS_SOAK_SEED", 20261215);
+    const auto count = static_cast<std::size_t>(envNumber("TILEROOTS_SOAK_EVENTS", 100000));
+
+    EventSource source(seed);
+    std::vector<Event> events;
+    events.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        events.push_back(source.next());
+
+    Watchdog watchdog(std::chrono::seconds(10));
+    watchdog.setContext("seed " + std::to_string(seed) + ", events " + std::to_string(count) + "\n");
+    const auto t0 = std::chrono::steady_clock::now();
+    Coverage seen;
+    const auto failure = replay(seed, events, &watchdog, &seen);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!failure) {
+        std::printf("soak: seed %llu, %zu events, every invariant held after each (%ld checks, %.1f s)\n"
+                    "went through %ld games, %ld warnings, %ld losses, %ld openings of the explanations, "
+                    "%ld landings behind them; best score %d\n",
+                    static_cast<unsigned long long>(seed), count, seen.checks, seconds, seen.games, seen.warnings,
+                    seen.losses, seen.helpOpened, seen.landingsBehindHelp, seen.bestScore);
+        return 0;
+    }
+    std::printf("FAIL after event %zu: %s\nseed %llu; shrinking...\n", failure->first, failure->second.c_str(),
+                static_cast<unsigned long long>(seed));
+    std::vector<Event> failing(events.begin(), events.begin() + static_cast<long>(failure->first + 1));
+    failing = shrink(seed, failing);
+    const auto again = replay(seed, failing);
+    std::printf("%zu events reproduce it (seed %llu): %s\n", failing.size(), static_cast<unsigned long long>(seed),
+                again ? again->second.c_str() : "?");
+    for (std::size_t i = 0; i < failing.size(); ++i)
+        std::printf("  %zu. %s\n", i + 1, failing[i].describe().c_str());
+    return 1;
+}
