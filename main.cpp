@@ -8,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TILEROOTS"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TILEROOTS_APP_ID));  // the desktop entry the window belongs to
     QApplication::setWindowIcon(look::GameIcon());
     TForm1 form;
     form.show();

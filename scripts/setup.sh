@@ -4,7 +4,8 @@
 # What building and playing needs.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
+               desktop-file-utils appstream dpkg-dev file)
 
 # Installs the Debian packages among "$@" that are not installed yet, through sudo when not root.
 install_missing() {

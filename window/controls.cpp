@@ -1,5 +1,6 @@
 #include "window/controls.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
@@ -21,12 +22,22 @@ void PlayArea::setFill(QColor fill)
     update();
 }
 
+namespace {
+/// A one-pixel frame inside `r`, drawn as filled strips so that it stays exact at any scale.
+void frame(QPainter& p, const QRect& r, QColor topLeft, QColor bottomRight)
+{
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+} // namespace
+
 void PlayArea::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), fill_);
-    p.setPen(kOutline);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    frame(p, rect(), kOutline, kOutline);
 }
 
 BevelPanel::BevelPanel(QColor background, QWidget* parent) : QWidget(parent), background_(background)
@@ -39,7 +50,29 @@ void BevelPanel::setText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
+    nameAfterCaption();
     update();
+}
+
+void BevelPanel::setSpokenName(const QString& name)
+{
+    spokenName_ = name;
+    nameAfterCaption();
+}
+
+void BevelPanel::nameAfterCaption()
+{
+    // "7²" is read "7 au carré"; an empty panel is called by its name alone.
+    QString spoken = text_;
+    spoken.replace(QChar(0x00B2), QStringLiteral(" au carré"));
+    setAccessibleName(spoken.isEmpty() ? spokenName_ : spokenName_ + QStringLiteral(" : ") + spoken);
+}
+
+QAccessibleInterface* BevelPanel::accessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("BevelPanel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
 }
 
 void BevelPanel::paintEvent(QPaintEvent*)
@@ -47,12 +80,7 @@ void BevelPanel::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(r, background_);
-    p.setPen(kBevelLight);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(kBevelShadow);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    frame(p, r, kBevelLight, kBevelShadow);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(r, Qt::AlignCenter, text_);
 }

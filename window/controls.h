@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 /// A filled rectangle with a 1-pixel black outline: the play area.
 class PlayArea : public QWidget {
     Q_OBJECT
@@ -34,11 +36,19 @@ public:
     void setText(const QString& text);
     /// The fill colour.
     QColor background() const { return background_; }
+    /// What a screen reader calls the panel; the caption, read aloud, follows it.
+    void setSpokenName(const QString& name);
+    /// Lets screen readers read panels as text (install with QAccessible::installFactory).
+    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Names the panel for screen readers after its spoken name and caption.
+    void nameAfterCaption();
+
     QColor background_; ///< fill inside the bevel
     QString text_;      ///< caption
+    QString spokenName_; ///< what screen readers call the panel
 };

@@ -30,6 +30,7 @@ struct Control {
     std::optional<QColor> foreground;  ///< text colour; none is the window's text colour
     int fontPixels;                    ///< character height; 0 keeps the window's font
     bool visible;                      ///< shown at creation
+    const char* spoken;                ///< what a screen reader calls it (French)
 };
 
 /// Client size the window asks for: room for the 593 × 485 the controls need, as the game was drawn.
@@ -56,22 +57,22 @@ inline constexpr QColor kRed{255, 0, 0};
 // clang-format off
 /// The controls, in the order of creation.
 inline const Control kControls[] = {
-    // name       kind           Left Top Width Height  text                                       background  text colour  font  visible
-    {"Shape1",  Kind::Shape,  {168,  48, 281, 353}, "",                                          kWhite,     {},          0,    true},
-    {"Label1",  Kind::Label,  { 24,  88,  53,  23}, "Score :",                                   {},         {},          0,    true},
-    {"Label2",  Kind::Label,  {200, 184, 214,  95}, "Perdu !",                                   kLossGrey,  kRed,        67,   false},
-    {"Label3",  Kind::Label,  {136, 456, 348,  29}, "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false},
-    {"calcul",  Kind::Panel,  {280,  48,  57,  33}, "",                                          kBrick,     {},          0,    false},
-    {"Panel2",  Kind::Panel,  {168, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
-    {"Panel3",  Kind::Panel,  {224, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
-    {"Panel4",  Kind::Panel,  {280, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
-    {"Panel5",  Kind::Panel,  {336, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
-    {"Panel6",  Kind::Panel,  {392, 400,  57,  33}, "",                                          kSlot,      {},          0,    true},
-    {"Button1", Kind::Button, {168,  16, 129,  25}, "Nouvelle partie",                           {},         {},          0,    true},
-    {"Edit1",   Kind::Edit,   { 24, 120,  97,  31}, "",                                          {},         {},          0,    true},
-    {"Button2", Kind::Button, {320,  16, 129,  25}, "Explications",                              {},         {},          0,    true},
-    {"Memo1",   Kind::Memo,   { 16,  48, 577, 385}, nullptr /* kExplanations */,                 {},         {},          0,    false},
-    {"Button3", Kind::Button, {224, 360, 153,  33}, "Retourner au jeu",                          {},         {},          0,    false},
+    // name       kind           Left Top Width Height  text                                       background  text colour  font  visible  spoken name
+    {"Shape1",  Kind::Shape,  {168,  48, 281, 353}, "",                                          kWhite,     {},          0,    true,    "Aire de jeu"},
+    {"Label1",  Kind::Label,  { 24,  88,  53,  23}, "Score :",                                   {},         {},          0,    true,    "Score :"},
+    {"Label2",  Kind::Label,  {200, 184, 214,  95}, "Perdu !",                                   kLossGrey,  kRed,        67,   false,   "Perdu !"},
+    {"Label3",  Kind::Label,  {136, 456, 348,  29}, "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false,   "Vous n'avez plus le droit à l'erreur !"},
+    {"calcul",  Kind::Panel,  {280,  48,  57,  33}, "",                                          kBrick,     {},          0,    false,   "Brique"},
+    {"Panel2",  Kind::Panel,  {168, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 1"},
+    {"Panel3",  Kind::Panel,  {224, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 2"},
+    {"Panel4",  Kind::Panel,  {280, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 3"},
+    {"Panel5",  Kind::Panel,  {336, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 4"},
+    {"Panel6",  Kind::Panel,  {392, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 5"},
+    {"Button1", Kind::Button, {168,  16, 129,  25}, "Nouvelle partie",                           {},         {},          0,    true,    "Nouvelle partie"},
+    {"Edit1",   Kind::Edit,   { 24, 120,  97,  31}, "",                                          {},         {},          0,    true,    "Score"},
+    {"Button2", Kind::Button, {320,  16, 129,  25}, "Explications",                              {},         {},          0,    true,    "Explications"},
+    {"Memo1",   Kind::Memo,   { 16,  48, 577, 385}, nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
+    {"Button3", Kind::Button, {224, 360, 153,  33}, "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
 };
 // clang-format on
 

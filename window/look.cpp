@@ -39,9 +39,18 @@ QFont WindowFont()
     return font;
 }
 
+QImage IconImage(int size)
+{
+    const QImage picture(tileroots_xpm);
+    return size == picture.width() ? picture : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 QIcon GameIcon()
 {
-    return QIcon(QPixmap(tileroots_xpm));
+    QIcon icon;
+    for (int size : {32, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(IconImage(size)));
+    return icon;
 }
 
 } // namespace look

@@ -8,6 +8,7 @@
 #include "window/precise_timer.h"
 #include "window/trace.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,7 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
     case layout::Kind::Panel: {
         auto* panel = new BevelPanel(c.background.value_or(layout::kWhite), parent);
         panel->setText(text);
+        panel->setSpokenName(QString::fromUtf8(c.spoken));
         w = panel;
         break;
     }
@@ -64,6 +66,8 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
     }
     }
     w->setObjectName(QString::fromUtf8(c.name));
+    if (c.kind != layout::Kind::Panel)  // a panel's name also follows its caption
+        w->setAccessibleName(QString::fromUtf8(c.spoken));
     w->setGeometry(c.geometry);
     if (c.foreground) {
         QPalette pal = w->palette();
@@ -103,6 +107,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     if (!Form1)
         Form1 = this;
     look::UseFixedLook();
+    static const bool panelsReadAsText = (QAccessible::installFactory(&BevelPanel::accessibleFactory), true);
+    Q_UNUSED(panelsReadAsText);
     setWindowTitle(QStringLiteral("TILEROOTS"));
     setWindowIcon(look::GameIcon());
     setFont(look::WindowFont());
@@ -208,6 +214,10 @@ void TForm1::chronoTimer()
 void TForm1::alerteTimer()
 {
     Label3->setVisible(Label3->isHidden());
+    if (!Label3->isHidden() && !warningAnnounced_) {
+        announce(Label3);
+        warningAnnounced_ = true;
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -243,7 +253,19 @@ void TForm1::setPanelCaption(jeu::PanelHandle panel, const std::string& text)
 }
 void TForm1::setScoreText(const std::string& text) { Edit1->setText(QString::fromStdString(text)); }
 void TForm1::setPlayAreaFill(jeu::Rgb c) { Shape1->setFill(QColor(c.r, c.g, c.b)); }
-void TForm1::setLossTextVisible(bool visible) { Label2->setVisible(visible); }
+void TForm1::announce(QLabel* label)
+{
+    QAccessibleEvent alert(label, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    Q_EMIT announced(label);
+}
+
+void TForm1::setLossTextVisible(bool visible)
+{
+    Label2->setVisible(visible);
+    if (visible)
+        announce(Label2);
+}
 void TForm1::hideWarning() { Label3->hide(); }
 void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
 void TForm1::startChrono()
@@ -259,7 +281,9 @@ int TForm1::chronoInterval() const { return chrono->interval(); }
 void TForm1::setChronoInterval(int ms) { chrono->setInterval(ms); }
 void TForm1::startAlerte()
 {
-    if (!alerte->isActive())
-        alerte->start();
+    if (alerte->isActive())
+        return;
+    alerte->start();
+    warningAnnounced_ = false;  // said again when it first shows
 }
 void TForm1::stopAlerte() { alerte->stop(); }

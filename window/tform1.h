@@ -82,15 +82,22 @@ public Q_SLOTS:
     /// A tick of the warning timer: the warning blinks.
     void alerteTimer();
 
+Q_SIGNALS:
+    /// `label` has just been said aloud to screen readers, as an alert.
+    void announced(QLabel* label);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Tells screen readers to say what `label` says, now.
+    void announce(QLabel* label);
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
 
     std::array<BevelPanel*, 5> landingPanels_{}; ///< Panel2..Panel6
+    bool warningAnnounced_ = false;              ///< the warning has been said since the blinking began
 };
 
 /// The program's one window, while it exists.
