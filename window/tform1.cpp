@@ -135,12 +135,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button3 = take<QPushButton>(built, "Button3");
     landingPanels_ = {Panel2, Panel3, Panel4, Panel5, Panel6};
 
-    // Focus: the buttons and the two boxes, in the order of the layout; panels and labels take none.
-    for (QWidget* w : {static_cast<QWidget*>(Shape1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                       static_cast<QWidget*>(Label3), static_cast<QWidget*>(calcul), static_cast<QWidget*>(Panel2),
-                       static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Panel4), static_cast<QWidget*>(Panel5),
-                       static_cast<QWidget*>(Panel6)})
-        w->setFocusPolicy(Qt::NoFocus);
+    // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
+    // the panels take none (plain widgets and labels never do).
     QWidget::setTabOrder(Button1, Edit1);
     QWidget::setTabOrder(Edit1, Button2);
     QWidget::setTabOrder(Button2, Memo1);
