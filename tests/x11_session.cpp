@@ -53,11 +53,11 @@ unsigned long pixelAt(Display* dpy, Window win, int x, int y)
 
 bool playStep(Display* dpy, Window win, const std::string& step);
 
-bool missUntil(Display* dpy, Window win, const std::string& spec)
+bool missUntil(Display* dpy, Window win, const std::string& target)
 {
     int x = 0, y = 0;
     unsigned long colour = 0;
-    if (std::sscanf(spec.c_str(), "%d,%d,%lx", &x, &y, &colour) != 3)
+    if (std::sscanf(target.c_str(), "%d,%d,%lx", &x, &y, &colour) != 3)
         return false;
     for (int landing = 0; landing < 100; ++landing) {
         if (pixelAt(dpy, win, x, y) == colour)
@@ -65,7 +65,7 @@ bool missUntil(Display* dpy, Window win, const std::string& spec)
         if (!playStep(dpy, win, "key:Left*4") || !playStep(dpy, win, "key:Down*11"))
             return false;
     }
-    std::cerr << "the pixel " << x << ',' << y << " never turned " << spec << '\n';
+    std::cerr << "the pixel " << x << ',' << y << " never turned " << target << '\n';
     return false;
 }
 

@@ -68,11 +68,11 @@ void PreciseTimer::arm(int ms)
     }
 #ifdef Q_OS_LINUX
     // The kernel repeats the interval from the first expiry on, so the schedule never drifts.
-    itimerspec spec{};
-    spec.it_value.tv_sec = ms / 1000;
-    spec.it_value.tv_nsec = (ms % 1000) * 1000000L;
-    spec.it_interval = spec.it_value;
-    timerfd_settime(fd_, 0, &spec, nullptr);  // also forgets expiries of the old schedule not yet read
+    itimerspec timing{};
+    timing.it_value.tv_sec = ms / 1000;
+    timing.it_value.tv_nsec = (ms % 1000) * 1000000L;
+    timing.it_interval = timing.it_value;
+    timerfd_settime(fd_, 0, &timing, nullptr);  // also forgets expiries of the old schedule not yet read
 #endif
 }
 
@@ -83,9 +83,9 @@ int PreciseTimer::remainingTime() const
     if (fallback_)
         return fallback_->remainingTime();
 #ifdef Q_OS_LINUX
-    itimerspec spec{};
-    timerfd_gettime(fd_, &spec);
-    const long long ns = spec.it_value.tv_sec * 1000000000LL + spec.it_value.tv_nsec;
+    itimerspec timing{};
+    timerfd_gettime(fd_, &timing);
+    const long long ns = timing.it_value.tv_sec * 1000000000LL + timing.it_value.tv_nsec;
     return static_cast<int>((ns + 999999) / 1000000);
 #else
     return -1;
