@@ -68,6 +68,12 @@ inline constexpr int kEntryTop = 48;           ///< a new brick enters at the to
 inline constexpr int kStepHeight = 32;         ///< one fall step
 inline constexpr int kLandingTop = 360;        ///< a fall step that finds the brick this low lands it
 
+/// Left edge of column 1..5.
+constexpr int ColumnLeft(int column)
+{
+    return kFirstColumnLeft + (column - 1) * kColumnPitch;
+}
+
 /// Rules of the pace.
 inline constexpr int kStartInterval = 1000;    ///< fall interval of a new game, ms
 inline constexpr int kFastestInterval = 100;   ///< the fall never gets faster than this, ms

@@ -16,7 +16,7 @@ namespace {
 /// Steers the brick in play over `column` and drops it until it lands, by the window's key handler.
 void landAt(TForm1& form, int column)
 {
-    const int left = jeu::kFirstColumnLeft + (column - 1) * jeu::kColumnPitch;
+    const int left = jeu::ColumnLeft(column);
     while (form.brickLeft() != left)
         form.FormKeyDown(form.brickLeft() > left ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
     const int landings = jeu::Score + jeu::Misses;

@@ -4,6 +4,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "tests/fake_window.h"
+#include "tests/invariants.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,13 +37,12 @@ struct Explanations {
 void checkInvariants(const FakeWindow& w, const Explanations& help)
 {
     const bool started = jeu::NumberRange != 0;
+    const std::string fault = testing_support::BoardFault();
+    check(fault.empty(), fault.c_str());
     if (started) {
         check(jeu::NumberRange >= jeu::kStartRange && jeu::NumberRange <= jeu::kWidestRange, "range out of bounds");
-        check(jeu::AllDistinct(), "two slots hold the same number");
         for (int i = 1; i <= jeu::kColumns; ++i) {
             const jeu::TSlot& s = jeu::Slots[i];
-            check(s.Number >= 2 && s.Number <= jeu::NumberRange + 1, "a number outside the range");
-            check(s.Square == s.Number * s.Number, "a square that is not exact");
             const auto shown = w.panels.find(s.Panel.id);
             check(shown != w.panels.end() && shown->second == std::to_string(s.Square), "a panel not showing its square");
         }
@@ -51,8 +51,7 @@ void checkInvariants(const FakeWindow& w, const Explanations& help)
               "fall interval out of its steps");
     }
     check(jeu::Misses <= jeu::kLosingMiss, "more than ten misses");
-    const jeu::Rgb white{255, 255, 255};
-    check(w.fill.value_or(white) == (jeu::Misses == 0 ? white : jeu::ShadeColors[jeu::Misses]), "wrong shade");
+    check(w.fill.value_or(jeu::Rgb{255, 255, 255}) == testing_support::ExpectedFill(), "wrong shade");
     check(w.left >= 168 && w.left <= 392 && (w.left - 168) % 56 == 0, "brick off its columns");
     check(w.top >= 48 && w.top <= 368 && (w.top - 48) % 32 == 0, "brick off its steps");
     const bool lost = jeu::Misses >= jeu::kLosingMiss;

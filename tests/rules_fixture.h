@@ -3,6 +3,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "tests/fake_window.h"
+#include "tests/invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     /// Steers the brick over `column` and lets it fall until it lands.
     void landAt(int column)
     {
-        const int left = jeu::kFirstColumnLeft + (column - 1) * jeu::kColumnPitch;
+        const int left = jeu::ColumnLeft(column);
         while (win.left > left)
             jeu::SteerLeft();
         while (win.left < left)
@@ -85,15 +86,13 @@ private:
 /// Whether the board holds five different numbers within the current range, each with its exact square shown.
 inline ::testing::AssertionResult BoardIsSound(const FakeWindow& win)
 {
-    if (!jeu::AllDistinct())
-        return ::testing::AssertionFailure() << "two slots hold the same number";
+    if (jeu::NumberRange == 0)
+        return ::testing::AssertionFailure() << "no game has started";
+    if (const std::string fault = BoardFault(); !fault.empty())
+        return ::testing::AssertionFailure() << fault;
     for (int i = 1; i <= jeu::kColumns; ++i) {
         const jeu::TSlot& s = jeu::Slots[i];
         const int n = s.Number;
-        if (n < 2 || n > jeu::NumberRange + 1)
-            return ::testing::AssertionFailure() << "slot " << i << " holds " << n << " outside 2.." << jeu::NumberRange + 1;
-        if (s.Square != n * n)
-            return ::testing::AssertionFailure() << "slot " << i << ": square " << s.Square << " is not " << n << "²";
         const auto shown = win.panels.find(s.Panel.id);
         if (shown == win.panels.end() || shown->second != std::to_string(n * n))
             return ::testing::AssertionFailure() << "panel of slot " << i << " does not show " << n * n;

@@ -7,6 +7,7 @@
 // TILEROOTS_SOAK_SEED sets the seed (default: a fixed one), TILEROOTS_SOAK_EVENTS the count (100000).
 #include "game/jeu.h"
 #include "game/random.h"
+#include "tests/invariants.h"
 #include "window/controls.h"
 #include "window/precise_timer.h"
 #include "window/tform1.h"
@@ -118,59 +119,46 @@ private:
 /// Why the state after an event is wrong; empty if it is sound.
 std::string checkInvariants(const TForm1& f)
 {
-    auto fail = [](const std::string& s) { return s; };
     const bool started = jeu::NumberRange != 0;
     const bool lost = jeu::Misses >= jeu::kLosingMiss;
-    if (started) {
-        if (!jeu::AllDistinct())
-            return fail("two slots hold the same number");
-        for (int i = 1; i <= jeu::kColumns; ++i) {
-            const auto& s = jeu::Slots[i];
-            if (s.Number < 2 || s.Number > jeu::NumberRange + 1)
-                return fail("slot " + std::to_string(i) + " holds " + std::to_string(s.Number) + ", out of range");
-            if (s.Square != s.Number * s.Number)
-                return fail("slot " + std::to_string(i) + ": square not exact");
-        }
-    }
+    if (std::string fault = testing_support::BoardFault(); !fault.empty())
+        return fault;
     if (jeu::Misses > jeu::kLosingMiss)
-        return fail("more than ten misses");
+        return "more than ten misses";
     const QColor fill = f.Shape1->fill();
-    const QColor expected = jeu::Misses == 0 ? QColor(255, 255, 255)
-                                             : QColor(jeu::ShadeColors[jeu::Misses].r, jeu::ShadeColors[jeu::Misses].g,
-                                                      jeu::ShadeColors[jeu::Misses].b);
-    if (fill != expected)
-        return fail("the play area is " + fill.name().toStdString() + " after " + std::to_string(jeu::Misses) +
-                    " misses");
+    const jeu::Rgb shade = testing_support::ExpectedFill();
+    if (fill != QColor(shade.r, shade.g, shade.b))
+        return "the play area is " + fill.name().toStdString() + " after " + std::to_string(jeu::Misses) + " misses";
     const int left = f.calcul->x(), top = f.calcul->y();
     if (left < 168 || left > 392 || (left - 168) % 56 != 0)
-        return fail("the brick's Left is " + std::to_string(left));
+        return "the brick's Left is " + std::to_string(left);
     if (top < 48 || top > 368 || (top - 48) % 32 != 0)
-        return fail("the brick's Top is " + std::to_string(top));
+        return "the brick's Top is " + std::to_string(top);
 
     const bool help = !f.Memo1->isHidden();
     if (help != f.Button2->isHidden() || help == f.Button3->isHidden() || help == f.Button1->isEnabled())
-        return fail("the explanations' buttons do not match whether they are shown");
+        return "the explanations' buttons do not match whether they are shown";
     if (!started) {
         if (f.chrono->isActive() || f.alerte->isActive() || !f.calcul->isHidden() || f.Button1->isHidden() ||
             !f.Label2->isHidden())
-            return fail("before the first game something is running or shown");
+            return "before the first game something is running or shown";
     } else if (lost) {
         if (f.chrono->isActive() || f.alerte->isActive())
-            return fail("a timer runs after the loss");
+            return "a timer runs after the loss";
         if (f.Label2->isHidden() || f.Button1->isHidden() || !f.Label3->isHidden())
-            return fail("the loss does not show as lost");
+            return "the loss does not show as lost";
     } else {
         if (!help && !f.chrono->isActive())
-            return fail("a game in play does not fall");
+            return "a game in play does not fall";
         if (!f.Button1->isHidden())
-            return fail("\"Nouvelle partie\" is shown during a game");
+            return "\"Nouvelle partie\" is shown during a game";
         if (!f.Label2->isHidden())
-            return fail("\"Perdu !\" is shown during a game");
+            return "\"Perdu !\" is shown during a game";
     }
     if (f.alerte->isActive() != (started && jeu::Misses == jeu::kWarningMiss))
-        return fail("the warning blinks outside the ninth-miss state, or not in it");
+        return "the warning blinks outside the ninth-miss state, or not in it";
     if (!f.Label3->isHidden() && !f.alerte->isActive())
-        return fail("the warning shows while it does not blink");
+        return "the warning shows while it does not blink";
     return {};
 }
 

@@ -70,7 +70,7 @@ inline QImage Picture(TForm1& form)
 /// Steers the brick over `column` and drops it until it lands, all by keys.
 inline void LandByKeys(TForm1& form, int column)
 {
-    const int left = jeu::kFirstColumnLeft + (column - 1) * jeu::kColumnPitch;
+    const int left = jeu::ColumnLeft(column);
     while (form.brickLeft() > left)
         Press(form, Qt::Key_Left);
     while (form.brickLeft() < left)
