@@ -5,11 +5,13 @@
 //        tileroots_floor ticks INTERVAL COUNT   its button steps down on a default QTimer: COUNT tick deviations
 //        tileroots_floor keys COUNT             Left and Right move its button: COUNT key latencies
 //        tileroots_floor fall                   its button steps down every 100 ms, until it is closed
+//        tileroots_floor score-field            a line edit where the game's score is, with the focus
 #include "benchmarks/meters.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTimer>
@@ -97,6 +99,15 @@ int main(int argc, char* argv[])
     } else if (std::strcmp(mode, "fall") == 0) {
         QTimer::singleShot(300, &window, [&] {
             startFalling(100);
+            bench::ReportReady();
+        });
+    } else if (std::strcmp(mode, "score-field") == 0) {
+        auto* field = new QLineEdit(&window);
+        field->setGeometry(24, 120, 97, 31);
+        field->show();
+        QTimer::singleShot(300, &window, [&window, field] {
+            window.activateWindow();
+            field->setFocus(Qt::MouseFocusReason);
             bench::ReportReady();
         });
     } else if (argc > 1) {

@@ -3,6 +3,7 @@
 // usage: tileroots_probe ticks INTERVAL COUNT   a game falling at INTERVAL ms: COUNT tick deviations
 //        tileroots_probe keys COUNT             a game held still: COUNT key latencies
 //        tileroots_probe fall                   a game falling at 100 ms, until it is closed
+//        tileroots_probe score-field            the window idle with the focus in the score field
 // Every brick's target is the middle panel, so the bricks fall straight onto it and the game goes on.
 #include "benchmarks/meters.h"
 #include "game/jeu.h"
@@ -10,6 +11,7 @@
 #include "window/tform1.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,7 +22,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ticks INTERVAL COUNT | keys COUNT | fall\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ticks INTERVAL COUNT | keys COUNT | fall | score-field\n", argv[0]);
         return 2;
     }
     const char* mode = argv[1];
@@ -56,6 +58,12 @@ int main(int argc, char* argv[])
     } else if (std::strcmp(mode, "fall") == 0) {
         QTimer::singleShot(300, &form, [=] {
             startFalling(100);
+            bench::ReportReady();
+        });
+    } else if (std::strcmp(mode, "score-field") == 0) {
+        QTimer::singleShot(300, &form, [&form] {
+            form.activateWindow();
+            form.Edit1->setFocus(Qt::MouseFocusReason);  // as a click in the field puts it there
             bench::ReportReady();
         });
     } else {

@@ -95,19 +95,32 @@ public:
         xharness::Kill(pid);
     }
 
-    /// CPU while something falls every 100 ms.
-    void fallingCpu(const std::string& program, const std::string& side)
+    /// CPU of a program in `mode` over `seconds`, from one second after it says it is ready.
+    void cpuIn(const std::string& program, const std::string& mode, const std::string& side, const std::string& name,
+               int seconds)
     {
         Pipe out;
-        const pid_t pid = xharness::Spawn(program, {"fall"}, display_, out.write);
+        const pid_t pid = xharness::Spawn(program, {mode}, display_, out.write);
         out.closeWrite();
         if (!out.waitFor("ready", std::chrono::seconds(30))) {
             xharness::Kill(pid);
-            throw std::runtime_error(program + ": never ready to fall");
+            throw std::runtime_error(program + ": never ready in mode " + mode);
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        figures_[side]["CPU falling at 100 ms (ms / 10 s)"].push_back(cpuOver(pid, opt_.fallSeconds));
+        figures_[side][name].push_back(cpuOver(pid, seconds));
         xharness::Kill(pid);
+    }
+
+    /// CPU while something falls every 100 ms.
+    void fallingCpu(const std::string& program, const std::string& side)
+    {
+        cpuIn(program, "fall", side, "CPU falling at 100 ms (ms / 10 s)", opt_.fallSeconds);
+    }
+
+    /// CPU idle with the focus in a text field, where the caret blinks.
+    void scoreFieldCpu(const std::string& program, const std::string& side)
+    {
+        cpuIn(program, "score-field", side, "CPU idle, focus in the score field (ms / 10 s)", opt_.idleSeconds);
     }
 
     /// Deviation of each tick from when it was due.
@@ -142,6 +155,8 @@ public:
             std::cerr << "run " << i + 1 << "/" << opt_.runs << '\n';
             startUpMemoryIdle(opt_.game, "game");
             startUpMemoryIdle(opt_.floor, "floor");
+            scoreFieldCpu(opt_.probe, "game");
+            scoreFieldCpu(opt_.floor, "floor");
             fallingCpu(opt_.probe, "game");
             fallingCpu(opt_.floor, "floor");
             ticks(opt_.probe, "game", 100, opt_.fastTicks);
@@ -161,6 +176,7 @@ public:
             "start-up (ms)",
             "peak memory (MB)",
             "CPU idle (ms / 10 s)",
+            "CPU idle, focus in the score field (ms / 10 s)",
             "CPU falling at 100 ms (ms / 10 s)",
             "tick deviation at 100 ms (ms): median",
             "tick deviation at 100 ms (ms): p95",

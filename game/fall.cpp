@@ -103,7 +103,7 @@ void LandBrick()
 {
     WindowOps& w = Window();
     w.stopChrono();
-    const int column = (w.brickLeft() - (kFirstColumnLeft - kColumnPitch)) / kColumnPitch;
+    const int column = ColumnAt(w.brickLeft());
     if (Slots[column].Square == TargetSquare)
         scoreHit(column);
     else

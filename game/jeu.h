@@ -74,6 +74,12 @@ constexpr int ColumnLeft(int column)
     return kFirstColumnLeft + (column - 1) * kColumnPitch;
 }
 
+/// The column 1..5 under a brick whose left edge is `left`, one of the five columns' left edges.
+constexpr int ColumnAt(int left)
+{
+    return (left - (kFirstColumnLeft - kColumnPitch)) / kColumnPitch;
+}
+
 /// Rules of the pace.
 inline constexpr int kStartInterval = 1000;    ///< fall interval of a new game, ms
 inline constexpr int kFastestInterval = 100;   ///< the fall never gets faster than this, ms

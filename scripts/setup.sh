@@ -5,7 +5,9 @@
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
-               desktop-file-utils appstream dpkg-dev file)
+               desktop-file-utils appstream dpkg-dev file
+               # a screen reader's whole chain: buses, window manager, speech
+               dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 
 # Installs the Debian packages among "$@" that are not installed yet, through sudo when not root.
 install_missing() {

@@ -159,6 +159,9 @@ std::string checkInvariants(const TForm1& f)
         return "the warning blinks outside the ninth-miss state, or not in it";
     if (!f.Label3->isHidden() && !f.alerte->isActive())
         return "the warning shows while it does not blink";
+    // A control that hid itself or was disabled with the focus has handed it to the window.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != &f && !(focus->isVisible() && focus->isEnabled()))
+        return "the focus is on " + focus->objectName().toStdString() + ", which is hidden or disabled";
     return {};
 }
 
@@ -256,6 +259,20 @@ void play(TForm1& f, const Event& e, int& timestamp)
     QCoreApplication::sendPostedEvents();
 }
 
+/// Counts the sentences said to screen readers: one each time the notification shows.
+class SentenceCounter : public QObject {
+public:
+    explicit SentenceCounter(QWidget* notice) { notice->installEventFilter(this); }
+    int said = 0; ///< sentences since the count was last cleared
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        said += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
 /// Clicks on a button that a player could not click must not reach it.
 struct ClickGuard {
     QPushButton* button;
@@ -277,6 +294,7 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
     std::vector<ClickGuard> guards{{form->Button1, false}, {form->Button2, false}, {form->Button3, false}};
     for (ClickGuard& g : guards)
         QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });
+    SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
     int timestamp = 0;
     const auto bound = std::chrono::milliseconds(250);
     bool wasPlaying = false, helpShown = false;
@@ -286,6 +304,7 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
             g.clickable = g.button->isVisible() && g.button->isEnabled();
             g.clicks = 0;
         }
+        sentences.said = 0;
         if (watchdog)
             watchdog->begin(static_cast<long>(i));
         const auto t0 = std::chrono::steady_clock::now();
@@ -302,6 +321,8 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
                 return std::make_pair(i, "a hidden or disabled button was clicked: " + g.button->text().toStdString());
         if (std::string why = checkInvariants(*form); !why.empty())
             return std::make_pair(i, why);
+        if (sentences.said > 1)
+            return std::make_pair(i, "one event said " + std::to_string(sentences.said) + " sentences");
         if (coverage) {
             ++coverage->checks;
             const bool help = !form->Memo1->isHidden();

@@ -1,22 +1,66 @@
-// What a screen reader gets from the window: a French name for every control, the brick's formula
-// and the five answers as they change, and the loss and the warning said aloud when they show.
+// What a screen reader finds in the window's accessible tree: a frame, a French name for every control,
+// the brick and the panels as read-only text with their formula and squares, and one sentence per
+// event in a notification inside a status bar, shown afresh for each sentence. (Whether a real screen
+// reader says those sentences is the screen_reader test's business; this one is exact and fast.)
 #include "tests/window_fixture.h"
 
 #include <QAccessible>
 
 using namespace testing_support;
 
+namespace {
+
+/// Counts the times a widget is shown: a notification is said each time it shows.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QObject* target) { target->installEventFilter(this); }
+    int shows = 0; ///< Show events seen
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        shows += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+QAccessibleInterface* accessible(QObject* o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+/// The first child of `parent` in the accessible tree with this role, or nullptr.
+QAccessibleInterface* childWithRole(QAccessibleInterface* parent, QAccessible::Role role)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (QAccessibleInterface* c = parent->child(i); c && c->role() == role)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
 class WindowAccessibilityTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<TForm1> form;
-    QStringList alerts; ///< what was said aloud, by the label's name
+    QAccessibleInterface* notice = nullptr;      ///< the notification the sentences are said through
+    std::unique_ptr<ShowCounter> said;           ///< how many sentences were said
 
-    static QString spokenName(QObject* o)
+    static QString spokenName(QObject* o) { return accessible(o)->text(QAccessible::Name); }
+
+    /// The sentence as a client reads it: the text of the label inside the notification.
+    QString sentence() const
     {
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(o);
-        return iface ? iface->text(QAccessible::Name) : QString();
+        QAccessibleInterface* line = childWithRole(notice, QAccessible::StaticText);
+        return line ? line->text(QAccessible::Name) : QString();
+    }
+
+    /// "7 au carré. Case 3 : 49" for the brick in play, over the middle panel.
+    static QString newBrick()
+    {
+        return QString("%1 au carré. Case 3 : %2").arg(jeu::Slots[jeu::TargetSlot].Number).arg(jeu::Slots[3].Square);
     }
 
 private Q_SLOTS:
@@ -24,12 +68,17 @@ private Q_SLOTS:
     {
         form = OpenWindow(5);
         QVERIFY(form);
-        alerts.clear();
-        // Without a screen reader attached Qt sends accessibility events nowhere, so the window's own
-        // account of what it said aloud is what can be watched here.
-        connect(form.get(), &TForm1::announced, this, [this](QLabel* label) { alerts << label->objectName(); });
+        QAccessibleInterface* status = childWithRole(accessible(form.get()), QAccessible::StatusBar);
+        QVERIFY(status);
+        notice = childWithRole(status, QAccessible::Notification);
+        QVERIFY(notice);
+        said = std::make_unique<ShowCounter>(notice->object());
     }
-    void cleanup() { form.reset(); }
+    void cleanup()
+    {
+        said.reset();
+        form.reset();
+    }
 
     void everyControlHasAFrenchName_data()
     {
@@ -56,6 +105,19 @@ private Q_SLOTS:
         QCOMPARE(spokenName(form->findChild<QWidget*>(control)), name);
     }
 
+    void theWindowIsAFrameAndThePanelsReadOnlyText()
+    {
+        QCOMPARE(accessible(form.get())->role(), QAccessible::Window);  // a frame on AT-SPI
+        QCOMPARE(accessible(form.get())->text(QAccessible::Name), QString("TILEROOTS"));
+        for (QWidget* panel : {static_cast<QWidget*>(form->calcul), static_cast<QWidget*>(form->Panel4)}) {
+            QCOMPARE(accessible(panel)->role(), QAccessible::StaticText);
+            QVERIFY(accessible(panel)->state().readOnly);
+            QVERIFY(!accessible(panel)->state().focusable);
+        }
+        // The spoken line takes no room: nobody sees it or clicks it.
+        QCOMPARE(static_cast<QWidget*>(notice->object())->parentWidget()->size(), QSize(0, 0));
+    }
+
     void theBrickAndThePanelsAreReadWithTheirFormulaAndSquares()
     {
         Click(*form, form->Button1);
@@ -66,25 +128,91 @@ private Q_SLOTS:
             const int square = jeu::Slots[i].Square;
             QCOMPARE(spokenName(const_cast<BevelPanel*>(panels[i - 1])), QString("Case %1 : %2").arg(i).arg(square));
         }
-        QCOMPARE(QAccessible::queryAccessibleInterface(form->Panel4)->role(), QAccessible::StaticText);
         // The next brick is read anew.
         HitByKeys(*form);
         QCOMPARE(spokenName(form->calcul),
                  QString("Brique : %1 au carré").arg(jeu::Slots[jeu::TargetSlot].Number));
     }
 
-    void theWarningIsSaidOnceWhenItFirstShowsAndTheLossWhenItComes()
+    void eachBrickIsSaidWithTheSquareUnderIt()
+    {
+        QCOMPARE(said->shows, 0);
+        Click(*form, form->Button1);
+        QCOMPARE(said->shows, 1);
+        QCOMPARE(sentence(), newBrick());
+    }
+
+    void eachStepSideways_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("sentences");
+        QTest::newRow("left") << QList<int>{Qt::Key_Left} << 2 << 1;
+        QTest::newRow("right, right") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 5 << 2;
+        QTest::newRow("against the left edge") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left} << 1 << 2;
+        QTest::newRow("up and other keys") << QList<int>{Qt::Key_Up, Qt::Key_A, Qt::Key_Space} << 3 << 0;
+        QTest::newRow("a drop that does not land") << QList<int>{Qt::Key_Down} << 3 << 0;
+    }
+
+    void eachStepSideways()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, column);
+        QFETCH(int, sentences);
+        Click(*form, form->Button1);
+        const QString first = sentence();
+        said->shows = 0;
+        for (int key : keys)
+            Press(*form, Qt::Key(key));
+        QCOMPARE(said->shows, sentences);
+        QCOMPARE(sentence(), sentences ? QString("Case %1 : %2").arg(column).arg(jeu::Slots[column].Square) : first);
+    }
+
+    void aHitIsSaidWithTheScoreThenTheNextBrick()
     {
         Click(*form, form->Button1);
-        for (int k = 1; k <= 9; ++k)
-            MissByKeys(*form);
-        QVERIFY(alerts.isEmpty());
-        form->alerteTimer();  // shows
-        form->alerteTimer();  // hides
-        form->alerteTimer();  // shows again: not said again
-        QCOMPARE(alerts, QStringList({"Label3"}));
+        HitByKeys(*form);
+        QCOMPARE(sentence(), "Juste ! Score : 1. " + newBrick());
+        said->shows = 0;
+        HitByKeys(*form);  // steps, drops and a landing that redraws a panel: one sentence for the landing
+        QCOMPARE(sentence(), "Juste ! Score : 2. " + newBrick());
+    }
+
+    void missesAreCountedTheWarningSaidOnceAndTheLossOnce()
+    {
+        Click(*form, form->Button1);
         MissByKeys(*form);
-        QCOMPARE(alerts, QStringList({"Label3", "Label2"}));
+        QCOMPARE(sentence(), "Raté ! 1 erreur. " + newBrick());
+        for (int k = 2; k <= 8; ++k)
+            MissByKeys(*form);
+        QCOMPARE(sentence(), "Raté ! 8 erreurs. " + newBrick());
+        MissByKeys(*form);
+        QCOMPARE(sentence(), "Raté ! 9 erreurs. Vous n'avez plus le droit à l'erreur ! " + newBrick());
+        // The warning blinks, and the fall goes on tick by tick: nothing of it is said.
+        said->shows = 0;
+        for (int i = 0; i < 4; ++i) {
+            form->alerteTimer();
+            form->chronoTimer();
+        }
+        QCOMPARE(said->shows, 0);
+        MissByKeys(*form);
+        QCOMPARE(sentence(), QString("Raté ! 10 erreurs. Perdu !"));
+        // After the loss, drops and ticks say nothing more.
+        said->shows = 0;
+        Press(*form, Qt::Key_Down);
+        form->chronoTimer();
+        QCOMPARE(said->shows, 0);
+    }
+
+    void aBrickThatLandsByItselfIsSaidToo()
+    {
+        Click(*form, form->Button1);
+        said->shows = 0;
+        for (int tick = 1; tick <= 11; ++tick)
+            form->chronoTimer();
+        QCOMPARE(said->shows, 1);
+        QVERIFY2(sentence().startsWith(jeu::Misses ? "Raté ! 1 erreur. " : "Juste ! Score : 1. "), qPrintable(sentence()));
+        QVERIFY(sentence().endsWith(newBrick()));
     }
 };
 

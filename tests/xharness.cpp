@@ -99,12 +99,14 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args, co
     return pid;
 }
 
-Window FindWindow(Display* dpy, const char* title)
+namespace {
+/// The viewable window named `title` among the descendants of `parent`, `depth` levels down at most.
+Window findBelow(Display* dpy, Window parent, const char* title, int depth)
 {
-    Window root, parent, *children = nullptr;
+    Window root, up, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count))
+    if (!XQueryTree(dpy, parent, &root, &up, &children, &count))
         return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attrs;
@@ -116,10 +118,19 @@ Window FindWindow(Display* dpy, const char* title)
                 found = children[i];
             XFree(name);
         }
+        if (!found && depth > 1)
+            found = findBelow(dpy, children[i], title, depth - 1);
     }
     if (children)
         XFree(children);
     return found;
+}
+} // namespace
+
+Window FindWindow(Display* dpy, const char* title)
+{
+    // A window manager puts each top-level window in a frame of its own: look two levels down.
+    return findBelow(dpy, DefaultRootWindow(dpy), title, 3);
 }
 
 Window WaitForWindow(Display* dpy, const char* title, pid_t pid, std::chrono::milliseconds timeout)

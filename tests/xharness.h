@@ -38,7 +38,7 @@ private:
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
             int stdoutFd = -1, int stderrFd = -1);
 
-/// The viewable top-level window with this title, or 0.
+/// The viewable top-level window with this title, framed by a window manager or not; 0 if none.
 Window FindWindow(Display* dpy, const char* title);
 
 /// Waits up to `timeout` for a viewable top-level window with this title while `pid` runs; 0 if none.

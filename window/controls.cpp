@@ -1,6 +1,7 @@
 #include "window/controls.h"
 
-#include <QAccessibleWidget>
+#include "window/screen_reader.h"
+
 #include <QPainter>
 
 namespace {
@@ -62,17 +63,9 @@ void BevelPanel::setSpokenName(const QString& name)
 
 void BevelPanel::nameAfterCaption()
 {
-    // "7²" is read "7 au carré"; an empty panel is called by its name alone.
-    QString spoken = text_;
-    spoken.replace(QChar(0x00B2), QStringLiteral(" au carré"));
+    // An empty panel is called by its name alone.
+    const QString spoken = screen_reader::SpokenFormula(text_);
     setAccessibleName(spoken.isEmpty() ? spokenName_ : spokenName_ + QStringLiteral(" : ") + spoken);
-}
-
-QAccessibleInterface* BevelPanel::accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("BevelPanel") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
-    return nullptr;
 }
 
 void BevelPanel::paintEvent(QPaintEvent*)

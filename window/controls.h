@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-class QAccessibleInterface;
-
 /// A filled rectangle with a 1-pixel black outline: the play area.
 class PlayArea : public QWidget {
     Q_OBJECT
@@ -38,8 +36,6 @@ public:
     QColor background() const { return background_; }
     /// What a screen reader calls the panel; the caption, read aloud, follows it.
     void setSpokenName(const QString& name);
-    /// Lets screen readers read panels as text (install with QAccessible::installFactory).
-    static QAccessibleInterface* accessibleFactory(const QString& className, QObject* object);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

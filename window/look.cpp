@@ -21,9 +21,6 @@ void UseFixedLook()
     // a full scan of the system's fonts at every start.
     QFont::insertSubstitutions(QString::fromUtf8(layout::kFontFamily), kStandIns);
 
-    // A steady caret: a blinking one would wake the program twice a second while nothing moves.
-    QApplication::setCursorFlashTime(0);
-
     // Fusion draws the same everywhere, and its own palette is a light one: dark text on light
     // controls, so that captions stay readable on the pastel brick and panels under a dark theme.
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)

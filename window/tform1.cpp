@@ -6,9 +6,9 @@
 #include "window/layout.h"
 #include "window/look.h"
 #include "window/precise_timer.h"
+#include "window/screen_reader.h"
 #include "window/trace.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +61,7 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
         auto* memo = new QPlainTextEdit(parent);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setPlainText(layout::kExplanations.join(QLatin1Char('\n')));
+        memo->setTabChangesFocus(true);  // Tab leaves the text like any other stop instead of typing a tab
         w = memo;
         break;
     }
@@ -107,8 +108,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     if (!Form1)
         Form1 = this;
     look::UseFixedLook();
-    static const bool panelsReadAsText = (QAccessible::installFactory(&BevelPanel::accessibleFactory), true);
-    Q_UNUSED(panelsReadAsText);
+    screen_reader::InstallRoles();
     setWindowTitle(QStringLiteral("TILEROOTS"));
     setWindowIcon(look::GameIcon());
     setFont(look::WindowFont());
@@ -134,6 +134,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Memo1 = take<QPlainTextEdit>(built, "Memo1");
     Button3 = take<QPushButton>(built, "Button3");
     landingPanels_ = {Panel2, Panel3, Panel4, Panel5, Panel6};
+    narrator_ = std::make_unique<screen_reader::Narrator>(this);
 
     // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
     // the panels take none (plain widgets and labels never do).
@@ -150,6 +151,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(chrono, &PreciseTimer::timeout, this, &TForm1::chronoTimer);
     connect(alerte, &PreciseTimer::timeout, this, &TForm1::alerteTimer);
+    // Return and Enter press the focused button, as Space does.
+    for (QPushButton* button : {Button1, Button2, Button3})
+        button->installEventFilter(this);
 
     // Keyboard preview: every key the platform delivers reaches the window's QWindow once, before
     // Qt forwards it to the focused control, so the game watches it there.
@@ -181,6 +185,7 @@ void TForm1::Button1Click()
     jeu::ResetDisplay();
     jeu::InitGame();
     jeu::LaunchBrick();
+    tellScreenReaders();
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
@@ -196,8 +201,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
         jeu::Drop();
         break;
     default:
-        break;
+        return;
     }
+    tellScreenReaders();
 }
 
 void TForm1::chronoTimer()
@@ -205,24 +211,55 @@ void TForm1::chronoTimer()
     if (trace::fallListener)
         trace::fallListener->chronoTicked();
     jeu::FallStep();
+    tellScreenReaders();
 }
 
 void TForm1::alerteTimer()
 {
     Label3->setVisible(Label3->isHidden());
-    if (!Label3->isHidden() && !warningAnnounced_) {
-        announce(Label3);
-        warningAnnounced_ = true;
-    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == windowHandle()) {
         FormKeyDown(key->key(), key->modifiers());
+        return false;  // the focused control gets the key as it came
     }
-    return false;  // the focused control gets the key as it came
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    // A control that hides itself or is disabled while it has the focus hands it to the window, as
+    // the game's platform always did: no control keeps it, so nothing typed lands in the score, and
+    // Tab then enters the order at its first stop that is shown.
+    QWidget* focused = focusWidget();
+    if (focused && focused != this && !(focused->isVisible() && focused->isEnabled())) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TForm1::tellScreenReaders()
+{
+    screen_reader::Board board;
+    board.brickShown = !calcul->isHidden();
+    board.formula = calcul->text();
+    board.column = jeu::ColumnAt(calcul->x());
+    board.square = landingPanels_.at(static_cast<std::size_t>(board.column - 1))->text();
+    board.score = Edit1->text();
+    board.misses = jeu::Misses;
+    narrator_->tell(board);
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -239,28 +276,39 @@ BevelPanel* TForm1::panelFor(jeu::PanelHandle panel) const
 
 int TForm1::brickLeft() const { return calcul->x(); }
 int TForm1::brickTop() const { return calcul->y(); }
-void TForm1::setBrickLeft(int left) { calcul->move(left, calcul->y()); }
+void TForm1::setBrickLeft(int left)
+{
+    calcul->move(left, calcul->y());
+    narrator_->news.moved = true;
+}
 void TForm1::setBrickTop(int top) { calcul->move(calcul->x(), top); }
-void TForm1::setBrickCaption(const std::string& text) { calcul->setText(QString::fromStdString(text)); }
+void TForm1::setBrickCaption(const std::string& text)
+{
+    calcul->setText(QString::fromStdString(text));
+    narrator_->news.launched = true;  // every brick gets its formula as it enters
+}
 void TForm1::showBrick() { calcul->show(); }
 void TForm1::setPanelCaption(jeu::PanelHandle panel, const std::string& text)
 {
     panelFor(panel)->setText(QString::fromStdString(text));
 }
-void TForm1::setScoreText(const std::string& text) { Edit1->setText(QString::fromStdString(text)); }
-void TForm1::setPlayAreaFill(jeu::Rgb c) { Shape1->setFill(QColor(c.r, c.g, c.b)); }
-void TForm1::announce(QLabel* label)
+void TForm1::setScoreText(const std::string& text)
 {
-    QAccessibleEvent alert(label, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
-    Q_EMIT announced(label);
+    Edit1->setText(QString::fromStdString(text));
+    if (!text.empty())  // a new game empties it; a hit writes the score
+        narrator_->news.hit = true;
 }
-
+void TForm1::setPlayAreaFill(jeu::Rgb c)
+{
+    Shape1->setFill(QColor(c.r, c.g, c.b));
+    if (QColor(c.r, c.g, c.b) != layout::kWhite)  // a new game whitens it; a miss darkens it
+        narrator_->news.missed = true;
+}
 void TForm1::setLossTextVisible(bool visible)
 {
     Label2->setVisible(visible);
     if (visible)
-        announce(Label2);
+        narrator_->news.lost = true;
 }
 void TForm1::hideWarning() { Label3->hide(); }
 void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
@@ -280,6 +328,6 @@ void TForm1::startAlerte()
     if (alerte->isActive())
         return;
     alerte->start();
-    warningAnnounced_ = false;  // said again when it first shows
+    narrator_->news.warned = true;
 }
 void TForm1::stopAlerte() { alerte->stop(); }

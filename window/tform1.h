@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class BevelPanel;
 class PlayArea;
@@ -13,6 +14,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class PreciseTimer;
+namespace screen_reader {
+class Narrator;
+}
 
 /// The game's one window: the play area, the brick, the five landing panels, the score, the buttons,
 /// the loss and warning texts, the explanations and the two timers. It carries out the rules' window
@@ -82,22 +86,20 @@ public Q_SLOTS:
     /// A tick of the warning timer: the warning blinks.
     void alerteTimer();
 
-Q_SIGNALS:
-    /// `label` has just been said aloud to screen readers, as an alert.
-    void announced(QLabel* label);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Tab and Shift+Tab; and where the focus goes when the control that has it hides or is disabled.
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Tells screen readers to say what `label` says, now.
-    void announce(QLabel* label);
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
+    /// Says to screen readers what the event just handled brought to the game, if anything.
+    void tellScreenReaders();
 
-    std::array<BevelPanel*, 5> landingPanels_{}; ///< Panel2..Panel6
-    bool warningAnnounced_ = false;              ///< the warning has been said since the blinking began
+    std::array<BevelPanel*, 5> landingPanels_{};          ///< Panel2..Panel6
+    std::unique_ptr<screen_reader::Narrator> narrator_;  ///< what the game says aloud
 };
 
 /// The program's one window, while it exists.
