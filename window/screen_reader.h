@@ -23,6 +23,7 @@ struct News {
     bool missed = false;   ///< the brick landed elsewhere
     bool warned = false;   ///< the warning after the ninth miss began
     bool lost = false;     ///< the tenth miss lost the game
+    friend bool operator==(const News&, const News&) = default;
 };
 
 /// What the window shows that a sentence needs.

@@ -252,6 +252,8 @@ bool TForm1::focusNextPrevChild(bool next)
 
 void TForm1::tellScreenReaders()
 {
+    if (narrator_->news == screen_reader::News{})  // most ticks and keys bring nothing to say
+        return;
     screen_reader::Board board;
     board.brickShown = !calcul->isHidden();
     board.formula = calcul->text();
