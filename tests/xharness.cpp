@@ -129,8 +129,14 @@ Window findBelow(Display* dpy, Window parent, const char* title, int depth)
 
 Window FindWindow(Display* dpy, const char* title)
 {
+    // A window may go while it is looked at: an error about a window that is gone is no failure.
+    XSync(dpy, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // A window manager puts each top-level window in a frame of its own: look two levels down.
-    return findBelow(dpy, DefaultRootWindow(dpy), title, 3);
+    const Window found = findBelow(dpy, DefaultRootWindow(dpy), title, 3);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 Window WaitForWindow(Display* dpy, const char* title, pid_t pid, std::chrono::milliseconds timeout)
