@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor the toolkit sets: a bare Qt 6 Widgets window of the game's size, green, with one push
 // button and nothing else. With a mode it does the least that the game's measure needs.
 //

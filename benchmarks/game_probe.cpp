@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window, measured from inside for the benchmarks.
 //
 // usage: tileroots_probe ticks INTERVAL COUNT   a game falling at INTERVAL ms: COUNT tick deviations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the game against the bare Qt window, run by run in turn, and prints one table of medians.
 //
 // usage: bench_runner GAME FLOOR PROBE [--runs N] [--idle-seconds S] [--fall-seconds S]

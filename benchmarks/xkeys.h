@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Key presses through the X server (XTest), kept apart from Qt's headers, which X11's macros upset.

@@ -1,14 +1,78 @@
-// Writes the game's icon as PNG files at the sizes of the desktop's icon theme, each an exact
-// enlargement of the 32 × 32 picture (every pixel becomes a square), so the icon stays crisp.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes the game's icon for the desktop's icon theme: scalable.svg, the 32 × 32 picture as square
+// pixels, exact at every size; and SIZE.png for each size asked. A multiple of 32 is an exact
+// enlargement, every pixel a square; any other size shows how much of each of its pixels every
+// square covers, as the SVG drawn at that size with smoothed edges looks.
 //
-// usage: tileroots_icons OUTPUT_DIR SIZE...   writes OUTPUT_DIR/SIZE.png for each size
+// usage: tileroots_icons OUTPUT_DIR SIZE...
 #include "window/look.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+
+namespace {
+
+/// The picture at `size` pixels: exact where `size` is a multiple of 32, else each pixel the mean of
+/// the exact enlargement's pixels it covers.
+QImage iconAt(int size)
+{
+    const int exact = std::lcm(32, size);
+    const QImage big = look::IconImage(exact).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (exact == size)
+        return big;
+    const int block = exact / size;
+    QImage out(size, size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < block; ++dy)
+                for (int dx = 0; dx < block; ++dx) {
+                    const QRgb p = big.pixel(x * block + dx, y * block + dy);
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
+                }
+            const int n = block * block;
+            out.setPixel(x, y, qRgba((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n));
+        }
+    return out;
+}
+
+/// The 32 × 32 picture as an SVG: one rectangle for each run of same-coloured pixels in a row.
+QString iconSvg()
+{
+    const QImage picture = look::IconImage(32).convertToFormat(QImage::Format_ARGB32);
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!-- SPDX-License-Identifier: GPL-3.0-or-later -->\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\" "
+           "shape-rendering=\"crispEdges\">\n";
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width();) {
+            const QRgb colour = picture.pixel(x, y);
+            int run = 1;
+            while (x + run < picture.width() && picture.pixel(x + run, y) == colour)
+                ++run;
+            if (qAlpha(colour) != 0) {
+                out << "  <rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << run << "\" height=\"1\" fill=\""
+                    << QColor(colour).name() << '"';
+                if (qAlpha(colour) != 255)
+                    out << " fill-opacity=\"" << QString::number(qAlpha(colour) / 255.0, 'f', 3) << '"';
+                out << "/>\n";
+            }
+            x += run;
+        }
+    out << "</svg>\n";
+    return svg;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -16,15 +80,19 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s OUTPUT_DIR SIZE...\n", argv[0]);
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    QFile svg(dir.filePath(QStringLiteral("scalable.svg")));
+    if (!svg.open(QIODevice::WriteOnly) || svg.write(iconSvg().toUtf8()) < 0) {
+        std::fprintf(stderr, "cannot write the scalable icon in %s\n", argv[1]);
+        return 1;
+    }
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        if (size < 32 || size % 32 != 0) {
-            std::fprintf(stderr, "%s: sizes are multiples of 32\n", argv[i]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "%s: sizes are 16 to 1024 pixels\n", argv[i]);
             return 2;
         }
-        const QImage image = look::IconImage(size);
-        if (!image.save(out.filePath(QString::number(size) + QStringLiteral(".png")))) {
+        if (!iconAt(size).save(dir.filePath(QString::number(size) + QStringLiteral(".png")))) {
             std::fprintf(stderr, "cannot write the %d px icon in %s\n", size, argv[1]);
             return 1;
         }

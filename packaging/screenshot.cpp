@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the window during a game, as the program draws it, into a PNG: the picture of the README
 // and of the software centres. A fixed seed makes the same picture every time.
 //

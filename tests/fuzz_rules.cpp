@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: bytes become a game played by the rules' own actions, against the recording
 // window; after every action the game's invariants must hold. The first eight bytes seed the random
 // source, every further byte is one action.

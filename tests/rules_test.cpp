@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the game, played by calls against a recording window.
 #include "tests/rules_fixture.h"
 

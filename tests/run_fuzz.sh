@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the rules' fuzzer for TILEROOTS_FUZZ_SECONDS (60 by default) from the seed corpus kept in the
 # repository, in a scratch corpus so that the repository is left alone. A crash, a broken invariant
 # or an input that runs past 10 s fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game played by ear through a real screen reader, as a blind player plays it. A private desktop
 // session is started: Xvfb, a D-Bus session bus, the accessibility bus (at-spi2-core's bus launcher),
 // openbox, speech-dispatcher speaking with espeak-ng into a file, and Orca with settings of its own and

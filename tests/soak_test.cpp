@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A seeded storm of random player events over the real window: keys with and without modifiers and
 // auto-repeat, clicks wherever the buttons are (shown, hidden or disabled), timer ticks, the
 // explanations, new games and the focus moving about. After every event the game's invariants must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the window's accessible tree: a frame, a French name for every control,
 // the brick and the panels as read-only text with their formula and squares, and one sentence per
 // event in a notification inside a status bar, shown afresh for each sentence. (Whether a real screen

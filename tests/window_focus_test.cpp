@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard alone: Tab and Shift+Tab through the stops that are shown, the explanations text
 // included; Return and Enter press the focused button; a button that hides itself while it has the
 // focus leaves it to the window, where typed keys reach no control and the arrows still steer.

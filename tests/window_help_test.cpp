@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanations: laid over the play area, they hold the fall until the player goes back to the game.
 #include "tests/window_fixture.h"
 

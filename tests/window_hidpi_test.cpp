@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // At a scale factor of 2 the window is twice the size, in the same proportions, drawn at the
 // screen's own density: lines and the icon stay sharp instead of being blown up.
 #include "tests/window_fixture.h"

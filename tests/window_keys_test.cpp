@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard preview: the window sees every arrow press once, before the focused control, which then gets it unchanged.
 #include "tests/window_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The freshly opened window: every control in its place, look and order, and nothing else shown.
 #include "tests/window_fixture.h"
 #include "window/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game played in the window as a player plays it: clicks, arrow keys and the timers' ticks.
 #include "tests/window_fixture.h"
 #include "window/controls.h"

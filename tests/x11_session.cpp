@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real program in a real X window, under an Xvfb of its own: waits for the window "TILEROOTS"
 // to map, plays the given steps with XTest, closes the window as a window manager's close button does
 // (WM_DELETE_WINDOW) and checks that the program ends with status 0 and nothing on its error output
@@ -8,6 +9,7 @@
 //   key:NAME    a key press and release (an X keysym name: Left, Down, KP_Left...); key:NAME*N repeats it
 //   wait:MS     a pause
 //   shot:FILE   a picture of the window as the X server shows it, as a binary PPM
+//   wm-class:CLASS   fails unless the window's X11 class (the second part of WM_CLASS) is CLASS
 //   miss-until:X,Y,RRGGBB   lands bricks on the first column until the pixel X,Y shows that colour:
 //               every landing there that misses darkens the play area one shade (at most 100 landings)
 #include "tests/xharness.h"
@@ -71,6 +73,20 @@ bool missUntil(Display* dpy, Window win, const std::string& target)
 
 bool playStep(Display* dpy, Window win, const std::string& step)
 {
+    if (step.rfind("wm-class:", 0) == 0) {
+        XClassHint hint{};
+        if (!XGetClassHint(dpy, win, &hint))
+            return false;
+        const std::string instance = hint.res_name ? hint.res_name : "", cls = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+        std::cout << "WM_CLASS \"" << instance << "\", \"" << cls << "\"\n";
+        if (cls != step.substr(9)) {
+            std::cerr << "the window's X11 class is \"" << cls << "\", not \"" << step.substr(9) << "\"\n";
+            return false;
+        }
+        return true;
+    }
     if (step.rfind("miss-until:", 0) == 0)
         return missUntil(dpy, win, step.substr(11));
     if (step.rfind("wait:", 0) == 0) {

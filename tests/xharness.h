@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Running a program in a real X window under an Xvfb of its own, and watching it from outside.

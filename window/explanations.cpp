@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The explanations laid over the play area, and the fall they hold.
 #include "window/tform1.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fall timer as the benchmarks watch it. In play nobody listens, and watching costs the test of
