@@ -104,11 +104,10 @@ QString Sentence(const News& news, const Board& board)
         parts << layoutText("Label3");
     if (news.lost)
         parts << layoutText("Label2");
-    const QString underBrick = QStringLiteral("Case %1 : %2").arg(board.column).arg(board.square);
     if (news.launched)
-        parts << SpokenFormula(board.formula) + QLatin1Char('.') << underBrick;
+        parts << SpokenFormula(board.formula) + QLatin1Char('.') << board.underBrick;
     else if (news.moved && board.brickShown)
-        parts << underBrick;
+        parts << board.underBrick;
     return parts.join(QLatin1Char(' '));
 }
 

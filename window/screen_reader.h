@@ -31,8 +31,7 @@ struct News {
 struct Board {
     bool brickShown = false; ///< the brick is in sight (from the first game on)
     QString formula;         ///< the brick's caption, such as "7²"
-    int column = 3;          ///< the column 1..5 under the brick
-    QString square;          ///< the caption of the landing panel under the brick
+    QString underBrick;      ///< what the landing panel under the brick is read as, such as "Case 3 : 49"
     QString score;           ///< the score field
     int misses = 0;          ///< misses in the game so far
 };

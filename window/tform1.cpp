@@ -258,8 +258,7 @@ void TForm1::tellScreenReaders()
     screen_reader::Board board;
     board.brickShown = !calcul->isHidden();
     board.formula = calcul->text();
-    board.column = jeu::ColumnAt(calcul->x());
-    board.square = landingPanels_.at(static_cast<std::size_t>(board.column - 1))->text();
+    board.underBrick = landingPanels_.at(static_cast<std::size_t>(jeu::ColumnAt(calcul->x()) - 1))->accessibleName();
     board.score = Edit1->text();
     board.misses = jeu::Misses;
     narrator_->tell(board);
