@@ -113,7 +113,6 @@ QString Sentence(const News& news, const Board& board)
 
 Narrator::Narrator(QWidget* window)
 {
-    InstallRoles();
     auto* status = unseen<StatusLine>(window);
     status->setObjectName(QStringLiteral("annonces"));
     status->setAccessibleName(QStringLiteral("Annonces du jeu"));

@@ -45,7 +45,7 @@ QString Sentence(const News& news, const Board& board);
 /// shows, whatever has the focus, and without naming its role first.
 class Narrator {
 public:
-    /// Builds the spoken line in `window`.
+    /// Builds the spoken line in `window`; InstallRoles() must have run, for it to read as it should.
     explicit Narrator(QWidget* window);
     /// What the next sentence tells.
     News news;
