@@ -14,7 +14,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -260,12 +259,8 @@ public:
     explicit Keyboard(Display* dpy) : dpy_(dpy) {}
     void press(const char* keysym)
     {
-        const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym));
-        if (!code)
+        if (!xharness::PressKey(dpy_, keysym))
             throw Failure(std::string("no key ") + keysym);
-        XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
-        XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
-        XSync(dpy_, False);
     }
 
 private:
@@ -423,26 +418,6 @@ bool nameOwned(const std::string& name)
     return reply.find("boolean true") != std::string::npos;
 }
 
-/// Reads the address that dbus-daemon prints on `fd`.
-std::string readAddress(int fd)
-{
-    std::string address;
-    const auto deadline = Clock::now() + 20s;
-    pollfd p{fd, POLLIN, 0};
-    while (Clock::now() < deadline && address.find('\n') == std::string::npos) {
-        if (poll(&p, 1, 100) <= 0)
-            continue;
-        char c[256];
-        const ssize_t n = read(fd, c, sizeof c);
-        if (n <= 0)
-            break;
-        address.append(c, static_cast<std::size_t>(n));
-    }
-    if (address.find('\n') == std::string::npos)
-        throw Failure("the D-Bus session bus gave no address");
-    return address.substr(0, address.find('\n'));
-}
-
 void writeFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -521,9 +496,11 @@ void playByEar(const std::string& program, const fs::path& transcriptPath, const
                      "--print-address=" + std::to_string(addressPipe[1])},
                     logs / "dbus.log", addressPipe[1]);
     close(addressPipe[1]);
-    const std::string address = readAddress(addressPipe[0]);
+    const std::optional<std::string> address = xharness::ReadLine(addressPipe[0], 20s);
     close(addressPipe[0]);
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    if (!address || address->empty())
+        throw Failure("the D-Bus session bus gave no address");
+    setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
 
     processes.start({AT_SPI_BUS_LAUNCHER, "--launch-immediately"}, logs / "at-spi.log");
     waitFor("the accessibility bus's start", 20s, [] { return nameOwned("org.a11y.Bus"); });

@@ -133,14 +133,9 @@ bool playStep(Display* dpy, Window win, const std::string& step)
             times = std::atoi(name.c_str() + star + 1);
             name.resize(star);
         }
-        const KeySym sym = XStringToKeysym(name.c_str());
-        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
-        if (!code)
-            return false;
         for (int i = 0; i < times; ++i) {
-            XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-            XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-            XSync(dpy, False);
+            if (!xharness::PressKey(dpy, name.c_str()))
+                return false;
             sleepMs(5);
         }
         sleepMs(100);

@@ -2,6 +2,7 @@
 #include "tests/xharness.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,25 +37,45 @@ std::optional<Xvfb> Xvfb::start()
         _exit(127);
     }
     close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    pollfd p{fds[0], POLLIN, 0};
+    const std::optional<std::string> number = ReadLine(fds[0], std::chrono::seconds(20));
+    close(fds[0]);
+    if (!number || number->empty()) {
+        Kill(pid);
+        return std::nullopt;
+    }
+    return Xvfb(pid, ":" + *number);
+}
+
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout)
+{
+    std::string line;
+    const auto deadline = Clock::now() + timeout;
+    pollfd p{fd, POLLIN, 0};
     while (Clock::now() < deadline) {
-        if (poll(&p, 1, 200) < 0)
+        if (poll(&p, 1, 100) < 0)
             break;
         if (!(p.revents & (POLLIN | POLLHUP)))
             continue;
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
+        if (read(fd, &c, 1) != 1)
             break;
-        number += c;
+        if (c == '\n')
+            return line;
+        line += c;
     }
-    close(fds[0]);
-    if (number.empty()) {
-        Kill(pid);
-        return std::nullopt;
-    }
-    return Xvfb(pid, ":" + number);
+    return std::nullopt;
+}
+
+bool PressKey(Display* dpy, const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (!code)
+        return false;
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    XSync(dpy, False);
+    return true;
 }
 
 Xvfb::Xvfb(Xvfb&& other) noexcept : pid_(other.pid_), display_(std::move(other.display_))

@@ -34,6 +34,14 @@ private:
     std::string display_;
 };
 
+/// The first line written on `fd`, without its end, read a byte at a time so that nothing after it is
+/// taken; nullopt if no whole line comes within `timeout`.
+std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout);
+
+/// Presses and releases the key named by the X keysym `name` (Left, Down, Return...) through XTest;
+/// false if the keyboard has no such key.
+bool PressKey(Display* dpy, const char* name);
+
 /// Starts `program` with `args` on `display` through Qt's X11 platform; its standard output goes to
 /// `stdoutFd` and its error output to `stderrFd` where those are not -1. Returns its pid.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& display,
