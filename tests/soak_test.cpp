@@ -9,6 +9,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "tests/invariants.h"
+#include "tests/window_fixture.h"
 #include "window/controls.h"
 #include "window/precise_timer.h"
 #include "window/tform1.h"
@@ -260,20 +261,6 @@ void play(TForm1& f, const Event& e, int& timestamp)
     QCoreApplication::sendPostedEvents();
 }
 
-/// Counts the sentences said to screen readers: one each time the notification shows.
-class SentenceCounter : public QObject {
-public:
-    explicit SentenceCounter(QWidget* notice) { notice->installEventFilter(this); }
-    int said = 0; ///< sentences since the count was last cleared
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        said += e->type() == QEvent::Show;
-        return false;
-    }
-};
-
 /// Clicks on a button that a player could not click must not reach it.
 struct ClickGuard {
     QPushButton* button;
@@ -295,7 +282,7 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
     std::vector<ClickGuard> guards{{form->Button1, false}, {form->Button2, false}, {form->Button3, false}};
     for (ClickGuard& g : guards)
         QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });
-    SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
+    testing_support::SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
     int timestamp = 0;
     const auto bound = std::chrono::milliseconds(250);
     bool wasPlaying = false, helpShown = false;

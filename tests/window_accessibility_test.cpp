@@ -11,20 +11,6 @@ using namespace testing_support;
 
 namespace {
 
-/// Counts the times a widget is shown: a notification is said each time it shows.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QObject* target) { target->installEventFilter(this); }
-    int shows = 0; ///< Show events seen
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        shows += e->type() == QEvent::Show;
-        return false;
-    }
-};
-
 QAccessibleInterface* accessible(QObject* o)
 {
     return QAccessible::queryAccessibleInterface(o);
@@ -47,7 +33,7 @@ class WindowAccessibilityTest : public QObject {
 private:
     std::unique_ptr<TForm1> form;
     QAccessibleInterface* notice = nullptr;      ///< the notification the sentences are said through
-    std::unique_ptr<ShowCounter> said;           ///< how many sentences were said
+    std::unique_ptr<SentenceCounter> sentences;  ///< how many sentences were said
 
     static QString spokenName(QObject* o) { return accessible(o)->text(QAccessible::Name); }
 
@@ -73,11 +59,11 @@ private Q_SLOTS:
         QVERIFY(status);
         notice = childWithRole(status, QAccessible::Notification);
         QVERIFY(notice);
-        said = std::make_unique<ShowCounter>(notice->object());
+        sentences = std::make_unique<SentenceCounter>(notice->object());
     }
     void cleanup()
     {
-        said.reset();
+        sentences.reset();
         form.reset();
     }
 
@@ -137,9 +123,9 @@ private Q_SLOTS:
 
     void eachBrickIsSaidWithTheSquareUnderIt()
     {
-        QCOMPARE(said->shows, 0);
+        QCOMPARE(sentences->said, 0);
         Click(*form, form->Button1);
-        QCOMPARE(said->shows, 1);
+        QCOMPARE(sentences->said, 1);
         QCOMPARE(sentence(), newBrick());
     }
 
@@ -147,7 +133,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<int>("column");
-        QTest::addColumn<int>("sentences");
+        QTest::addColumn<int>("said");
         QTest::newRow("left") << QList<int>{Qt::Key_Left} << 2 << 1;
         QTest::newRow("right, right") << QList<int>{Qt::Key_Right, Qt::Key_Right} << 5 << 2;
         QTest::newRow("against the left edge") << QList<int>{Qt::Key_Left, Qt::Key_Left, Qt::Key_Left} << 1 << 2;
@@ -159,14 +145,14 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, keys);
         QFETCH(int, column);
-        QFETCH(int, sentences);
+        QFETCH(int, said);
         Click(*form, form->Button1);
         const QString first = sentence();
-        said->shows = 0;
+        sentences->said = 0;
         for (int key : keys)
             Press(*form, Qt::Key(key));
-        QCOMPARE(said->shows, sentences);
-        QCOMPARE(sentence(), sentences ? QString("Case %1 : %2").arg(column).arg(jeu::Slots[column].Square) : first);
+        QCOMPARE(sentences->said, said);
+        QCOMPARE(sentence(), said ? QString("Case %1 : %2").arg(column).arg(jeu::Slots[column].Square) : first);
     }
 
     void aHitIsSaidWithTheScoreThenTheNextBrick()
@@ -174,7 +160,7 @@ private Q_SLOTS:
         Click(*form, form->Button1);
         HitByKeys(*form);
         QCOMPARE(sentence(), "Juste ! Score : 1. " + newBrick());
-        said->shows = 0;
+        sentences->said = 0;
         HitByKeys(*form);  // steps, drops and a landing that redraws a panel: one sentence for the landing
         QCOMPARE(sentence(), "Juste ! Score : 2. " + newBrick());
     }
@@ -190,28 +176,28 @@ private Q_SLOTS:
         MissByKeys(*form);
         QCOMPARE(sentence(), "Raté ! 9 erreurs. Vous n'avez plus le droit à l'erreur ! " + newBrick());
         // The warning blinks, and the fall goes on tick by tick: nothing of it is said.
-        said->shows = 0;
+        sentences->said = 0;
         for (int i = 0; i < 4; ++i) {
             form->alerteTimer();
             form->chronoTimer();
         }
-        QCOMPARE(said->shows, 0);
+        QCOMPARE(sentences->said, 0);
         MissByKeys(*form);
         QCOMPARE(sentence(), QString("Raté ! 10 erreurs. Perdu !"));
         // After the loss, drops and ticks say nothing more.
-        said->shows = 0;
+        sentences->said = 0;
         Press(*form, Qt::Key_Down);
         form->chronoTimer();
-        QCOMPARE(said->shows, 0);
+        QCOMPARE(sentences->said, 0);
     }
 
     void aBrickThatLandsByItselfIsSaidToo()
     {
         Click(*form, form->Button1);
-        said->shows = 0;
+        sentences->said = 0;
         for (int tick = 1; tick <= 11; ++tick)
             form->chronoTimer();
-        QCOMPARE(said->shows, 1);
+        QCOMPARE(sentences->said, 1);
         QVERIFY2(sentence().startsWith(jeu::Misses ? "Raté ! 1 erreur. " : "Juste ! Score : 1. "), qPrintable(sentence()));
         QVERIFY(sentence().endsWith(newBrick()));
     }

@@ -20,6 +20,20 @@
 
 namespace testing_support {
 
+/// Counts the sentences said to screen readers: each time the notification they are said through shows.
+class SentenceCounter : public QObject {
+public:
+    explicit SentenceCounter(QObject* notice) { notice->installEventFilter(this); }
+    int said = 0; ///< sentences since the count was last cleared
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        said += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
 /// A freshly opened game window, as the program opens it, with the random source seeded for an exact run.
 inline std::unique_ptr<TForm1> OpenWindow(std::uint64_t seed = 1)
 {
