@@ -1,17 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
+#include "command_line.h"
+#include "window/accessible_roles.h"
 #include "window/tform1.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    // --help, --version, a wrong option and a missing display are answered before Qt looks for a screen.
+    const command_line::Decision decision = command_line::Decide(
+        "tileroots", TILEROOTS_VERSION, std::vector<std::string>(argv + 1, argv + argc),
+        {environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("QT_QPA_PLATFORM")});
+    if (decision.action != command_line::Action::Play) {
+        std::fputs(decision.text.c_str(), decision.action == command_line::Action::Print ? stdout : stderr);
+        return decision.status;
+    }
+
+    // Before the application, so that screen readers know the game by its name from the first query.
+    accessible_roles::Install();
     QApplication app(argc, argv);
     // The desktop knows the game by its id: the window's X11 class (from the application's name) and
-    // its Wayland app id (from the desktop entry's name) both match the desktop entry's.
+    // its Wayland app id (from the desktop entry's name) both match the desktop entry's. People know it
+    // by its display name, which is also what screen readers call the application.
     QApplication::setApplicationName(QStringLiteral(TILEROOTS_APP_ID));
     QGuiApplication::setDesktopFileName(QStringLiteral(TILEROOTS_APP_ID));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
+    QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
     TForm1 form;
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();

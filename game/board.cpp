@@ -89,6 +89,9 @@ void LaunchBrick()
     w.setBrickCaption(std::to_string(Slots[TargetSlot].Number) + "\u00B2");
     TargetSquare = Slots[TargetSlot].Square;
     w.startChrono();
+    const int column = ColumnAt(kEntryLeft);
+    w.happened({.kind = Event::Kind::Launched, .number = Slots[TargetSlot].Number, .column = column,
+                .square = Slots[column].Square});
 }
 
 } // namespace jeu

@@ -5,7 +5,7 @@
 
 namespace jeu {
 
-const OneBased<Rgb, 10> ShadeColors{{{
+const OneBased<Rgb, kLosingMiss> ShadeColors{{{
     {225, 225, 225},
     {209, 209, 209},
     {192, 192, 192}, // 17 below the one before, where every other step is 16
@@ -33,6 +33,7 @@ void scoreHit(int column)
         }
     }
     w.setScoreText(std::to_string(Score));
+    w.happened({.kind = Event::Kind::Hit, .count = Score});
     do {
         DrawSlot(column);
     } while (!AllDistinct());
@@ -45,13 +46,17 @@ void scoreMiss(int column)
     WindowOps& w = Window();
     ++Misses;
     w.setPlayAreaFill(ShadeColors[Misses]);
-    if (Misses == kWarningMiss)
+    w.happened({.kind = Event::Kind::Missed, .count = Misses});
+    if (Misses == kWarningMiss) {
         w.startAlerte();
+        w.happened({.kind = Event::Kind::Warned});
+    }
     if (Misses >= kLosingMiss) {
         w.setLossTextVisible(true);
         w.setNewGameVisible(true);
         w.stopAlerte();
         w.hideWarning();
+        w.happened({.kind = Event::Kind::Lost});
         return;
     }
     do {
@@ -68,18 +73,33 @@ bool GameInPlay()
     return NumberRange != 0 && Misses < kLosingMiss;
 }
 
-void SteerLeft()
+namespace {
+
+// One column sideways, `direction` -1 or +1, unless the brick is against that edge. The move is told
+// once a game has been started: before, the brick is hidden.
+void steer(int direction)
 {
     WindowOps& w = Window();
-    if (w.brickLeft() > kFirstColumnLeft)
-        w.setBrickLeft(w.brickLeft() - kColumnPitch);
+    const int left = w.brickLeft() + direction * kColumnPitch;
+    if (left < kFirstColumnLeft || left > kLastColumnLeft)
+        return;
+    w.setBrickLeft(left);
+    if (NumberRange != 0) {
+        const int column = ColumnAt(left);
+        w.happened({.kind = Event::Kind::Moved, .column = column, .square = Slots[column].Square});
+    }
+}
+
+} // namespace
+
+void SteerLeft()
+{
+    steer(-1);
 }
 
 void SteerRight()
 {
-    WindowOps& w = Window();
-    if (w.brickLeft() < kLastColumnLeft)
-        w.setBrickLeft(w.brickLeft() + kColumnPitch);
+    steer(+1);
 }
 
 void FallStep()

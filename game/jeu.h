@@ -57,8 +57,6 @@ extern std::uint8_t Misses;
 /// How many different numbers a draw can give: numbers lie in 2..NumberRange+1; 0 before the first game.
 extern std::uint8_t NumberRange;
 
-/// The play area's fill after the k-th miss of a game, k = 1..10.
-extern const OneBased<Rgb, 10> ShadeColors;
 
 /// Geometry of the play area, in client pixels.
 inline constexpr int kFirstColumnLeft = 168;   ///< left edge of column 1
@@ -92,6 +90,9 @@ inline constexpr std::uint8_t kWidestRange = 254; ///< numbers 2..255: their squ
 inline constexpr std::uint8_t kWarningMiss = 9;   ///< the miss that starts the warning
 inline constexpr std::uint8_t kLosingMiss = 10;   ///< the miss that loses the game
 inline constexpr std::uint16_t kHighestScore = 65535;
+
+/// The play area's fill after the k-th miss of a game, k = 1..kLosingMiss.
+extern const OneBased<Rgb, kLosingMiss> ShadeColors;
 
 /// Lets the rules act on `window`; nullptr unbinds it.
 void BindWindow(WindowOps* window);

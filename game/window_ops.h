@@ -20,6 +20,25 @@ struct PanelHandle {
     friend bool operator==(PanelHandle, PanelHandle) = default;
 };
 
+/// Something that happened in the game, told by the rules as it happens, so that the window can say it.
+struct Event {
+    /// What happened.
+    enum class Kind : std::uint8_t {
+        Launched, ///< a new brick entered at the top
+        Moved,    ///< the brick moved one column (only once a game has been started)
+        Hit,      ///< the brick landed on its square
+        Missed,   ///< the brick landed elsewhere
+        Warned,   ///< the miss that starts the warning
+        Lost,     ///< the miss that loses the game
+    };
+    Kind kind = Kind::Launched; ///< what happened
+    int number = 0;             ///< Launched: the base number the brick shows
+    int column = 0;             ///< Launched, Moved: the column the brick is over now, 1..5
+    int square = 0;             ///< Launched, Moved: the square on that column's panel
+    int count = 0;              ///< Hit: the score now; Missed: the misses so far
+    friend bool operator==(const Event&, const Event&) = default;
+};
+
 /// The window's controls as the rules see them. The window implements this; so does the tests' recording fake.
 /// Positions are client pixels of the 96-dpi layout; texts are UTF-8.
 class WindowOps {
@@ -66,6 +85,9 @@ public:
     virtual void startAlerte() = 0;
     /// Stops the warning blink timer.
     virtual void stopAlerte() = 0;
+
+    /// Told after the rules have acted on the window for `event`.
+    virtual void happened(const Event& event) = 0;
 };
 
 } // namespace jeu

@@ -24,6 +24,16 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_TILEROOTS_MAINTAINER "${TILEROOTS_MAINTAINER}")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project.cmake)
+# The same package of the same build, whoever packs it, wherever and whenever (see the script).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/normalise_deb.cmake)
+
+# The release tarball (cpack --config CPackSourceConfig.cmake): the files git tracks, and nothing
+# else; from a tree without git, such as the tarball itself, everything but what building leaves.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "tileroots-${PROJECT_VERSION}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/" "/obj-[^/]*/" "/debian/" "\\\\.swp$" "~$")
+set(CPACK_TILEROOTS_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_TILEROOTS_STAGING_DIR "${PROJECT_BINARY_DIR}/tracked-sources")
 
 # What only the Debian package holds: its changelog, and the program stripped as Debian strips it.
 find_program(TILEROOTS_GZIP gzip REQUIRED)

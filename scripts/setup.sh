@@ -6,7 +6,7 @@
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
-               desktop-file-utils appstream dpkg-dev file lintian man-db
+               desktop-file-utils appstream dpkg-dev debhelper file lintian man-db
                # a screen reader's whole chain: buses, window manager, speech
                dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 

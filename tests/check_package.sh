@@ -9,13 +9,25 @@ set -euo pipefail
 src=$1
 build=$2
 session=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# An install of one's own: the program in bin, with what a desktop needs around it.
+# What a package build lacks: the checkers, and apt's lists of packages.
+for tool in lintian appstreamcli desktop-file-validate man dpkg-deb file apt-cache; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+apt-cache show libc6 > /dev/null 2>&1 || { echo "SKIP: apt has no lists of packages here"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# An install of one's own: the program in the build's program folder (bin unless a packager chose
+# another), with what a desktop needs around it.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${bindir:-bin}
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
-[ -x "$work/prefix/bin/tileroots" ] || fail "an install to a prefix has no bin/tileroots"
+[ -x "$work/prefix/$bindir/tileroots" ] || fail "an install to a prefix has no $bindir/tileroots"
+if readelf -d "$work/prefix/$bindir/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
+    fail "the installed program has a RUNPATH"
+fi
 desktop=$(echo "$work"/prefix/share/applications/*.desktop)
 desktop-file-validate "$desktop"
 for size in 32 48 64 128 256; do
@@ -66,6 +78,10 @@ echo "package: $(basename "$deb")"
 lintian --display-info --display-experimental --pedantic --fail-on none "$deb" 2> /dev/null | tee "$work/lintian.txt"
 grep -q -E '^[EW]: ' "$work/lintian.txt" && fail "lintian reports errors or warnings"
 known_notes='^I: tileroots: hardening-no-fortify-functions \[usr/games/tileroots\]$'
+# Built with a packager's own flags, the hardening is theirs to choose: lintian's notes on it are theirs.
+if grep -q '^TILEROOTS_HARDEN:BOOL=OFF$' "$build/CMakeCache.txt"; then
+    known_notes='^I: tileroots: hardening-[a-z-]+ \[usr/games/tileroots\]$'
+fi
 unknown=$(grep -E '^[IPX]: ' "$work/lintian.txt" | grep -v -E "$known_notes" || true)
 [ -z "$unknown" ] || fail "lintian notes what the README does not list: $unknown"
 

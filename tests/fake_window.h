@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/jeu.h"
 #include "game/window_ops.h"
 
 #include <map>
@@ -14,8 +15,8 @@ namespace testing_support {
 /// Stands in for the window: remembers every value the rules write, as the window would show it.
 class FakeWindow : public jeu::WindowOps {
 public:
-    int left = 280;                          ///< brick Left, as the layout creates it
-    int top = 48;                            ///< brick Top
+    int left = jeu::kEntryLeft;              ///< brick Left, as the layout creates it
+    int top = jeu::kEntryTop;                ///< brick Top
     std::string brickCaption;                ///< brick formula
     bool brickShown = false;                 ///< the brick is hidden until the first game
     std::map<int, std::string> panels;       ///< panel id -> caption
@@ -26,11 +27,12 @@ public:
     bool warningShown = false;               ///< the warning label, flipped by the blink outside the rules
     bool newGameShown = true;                ///< "Nouvelle partie"
     bool chronoRunning = false;              ///< fall timer
-    int interval = 1000;                     ///< fall timer interval, ms
+    int interval = jeu::kStartInterval;      ///< fall timer interval, ms
     int chronoStarts = 0;                    ///< starts that really started a stopped timer
     int chronoStops = 0;                     ///< stop calls
     bool alerteRunning = false;              ///< warning blink timer
     int writes = 0;                          ///< every call that changes something
+    std::vector<jeu::Event> events;          ///< what the rules told, in order
 
     int brickLeft() const override { return left; }
     int brickTop() const override { return top; }
@@ -67,6 +69,7 @@ public:
     void setChronoInterval(int ms) override { ++writes; interval = ms; }
     void startAlerte() override { ++writes; alerteRunning = true; }
     void stopAlerte() override { ++writes; alerteRunning = false; }
+    void happened(const jeu::Event& e) override { events.push_back(e); }
 };
 
 } // namespace testing_support
@@ -76,5 +79,18 @@ namespace jeu {
 inline void PrintTo(const Rgb& c, std::ostream* os)
 {
     *os << int(c.r) << ',' << int(c.g) << ',' << int(c.b);
+}
+/// Shows an event's kind by its name in failures.
+inline void PrintTo(Event::Kind k, std::ostream* os)
+{
+    static const char* const kNames[] = {"Launched", "Moved", "Hit", "Missed", "Warned", "Lost"};
+    *os << kNames[static_cast<int>(k)];
+}
+/// Shows an event as "Moved(column 2, square 49)" in failures.
+inline void PrintTo(const Event& e, std::ostream* os)
+{
+    PrintTo(e.kind, os);
+    *os << "(number " << e.number << ", column " << e.column << ", square "
+        << e.square << ", count " << e.count << ")";
 }
 } // namespace jeu

@@ -37,35 +37,32 @@ struct Explanations {
 
 void checkInvariants(const FakeWindow& w, const Explanations& help)
 {
-    const bool started = jeu::NumberRange != 0;
-    const std::string fault = testing_support::BoardFault();
+    const std::string fault = testing_support::StateFault({
+        .brickLeft = w.left,
+        .brickTop = w.top,
+        .brickShown = w.brickShown,
+        .fill = w.fill.value_or(jeu::Rgb{255, 255, 255}),
+        .chronoRunning = w.chronoRunning,
+        .alerteRunning = w.alerteRunning,
+        .warningShown = w.warningShown,
+        .lossShown = w.lossShown,
+        .newGameShown = w.newGameShown,
+        .helpShown = help.shown,
+    });
     check(fault.empty(), fault.c_str());
-    if (started) {
+    // What only the recording window shows: the panels' captions, the range and the pace.
+    if (jeu::NumberRange != 0) {
         check(jeu::NumberRange >= jeu::kStartRange && jeu::NumberRange <= jeu::kWidestRange, "range out of bounds");
         for (int i = 1; i <= jeu::kColumns; ++i) {
             const jeu::TSlot& s = jeu::Slots[i];
             const auto shown = w.panels.find(s.Panel.id);
             check(shown != w.panels.end() && shown->second == std::to_string(s.Square), "a panel not showing its square");
         }
-        check(jeu::TargetSlot >= 1 && jeu::TargetSlot <= 5, "target slot out of range");
-        check(w.interval >= jeu::kFastestInterval && w.interval <= jeu::kStartInterval && w.interval % 100 == 0,
+        check(jeu::TargetSlot >= 1 && jeu::TargetSlot <= jeu::kColumns, "target slot out of range");
+        check(w.interval >= jeu::kFastestInterval && w.interval <= jeu::kStartInterval &&
+                  w.interval % jeu::kIntervalStep == 0,
               "fall interval out of its steps");
     }
-    check(jeu::Misses <= jeu::kLosingMiss, "more than ten misses");
-    check(w.fill.value_or(jeu::Rgb{255, 255, 255}) == testing_support::ExpectedFill(), "wrong shade");
-    check(w.left >= 168 && w.left <= 392 && (w.left - 168) % 56 == 0, "brick off its columns");
-    check(w.top >= 48 && w.top <= 368 && (w.top - 48) % 32 == 0, "brick off its steps");
-    const bool lost = jeu::Misses >= jeu::kLosingMiss;
-    if (started && lost) {
-        check(!w.chronoRunning && !w.alerteRunning, "a timer runs after the loss");
-        check(w.lossShown && w.newGameShown && !w.warningShown, "the loss does not show");
-    } else if (started) {
-        check(w.chronoRunning || help.shown, "a game in play does not fall");
-        check(!w.newGameShown && !w.lossShown, "a game in play shows the end of a game");
-    } else {
-        check(!w.chronoRunning && !w.alerteRunning, "a timer runs before the first game");
-    }
-    check(w.alerteRunning == (started && jeu::Misses == jeu::kWarningMiss), "the warning is wrong for the misses");
 }
 
 } // namespace
@@ -79,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jeu::SetRandomSource({});
     jeu::BindWindow(&w);
     for (int i = 1; i <= jeu::kColumns; ++i)
-        jeu::Slots[i].Panel = jeu::PanelHandle{i + 1};
+        jeu::Slots[i].Panel = jeu::PanelHandle{i};
     std::uint64_t seed = 0;
     std::memcpy(&seed, data, 8);
     jeu::RandSeed(seed);

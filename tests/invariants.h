@@ -34,4 +34,61 @@ inline jeu::Rgb ExpectedFill()
     return jeu::Misses == 0 ? jeu::Rgb{255, 255, 255} : jeu::ShadeColors[jeu::Misses];
 }
 
+/// The lowest the brick goes: the first step at or below the landing line, where it lands.
+inline constexpr int kLowestTop =
+    jeu::kEntryTop + (jeu::kLandingTop - jeu::kEntryTop + jeu::kStepHeight - 1) / jeu::kStepHeight * jeu::kStepHeight;
+
+/// What a window shows of the game, as the invariants read it.
+struct Seen {
+    int brickLeft = 0;          ///< the brick's Left
+    int brickTop = 0;           ///< the brick's Top
+    bool brickShown = false;    ///< the brick is in sight
+    jeu::Rgb fill;              ///< the play area's fill
+    bool chronoRunning = false; ///< the fall timer runs
+    bool alerteRunning = false; ///< the warning blinks
+    bool warningShown = false;  ///< the warning's text is in sight
+    bool lossShown = false;     ///< "Perdu !" is in sight
+    bool newGameShown = false;  ///< "Nouvelle partie" is in sight
+    bool helpShown = false;     ///< the explanations are in sight (they hold the fall)
+};
+
+/// Why what the window shows breaks the game's rules, or empty: the board, the misses and their shade,
+/// the brick on a column and a step, the timers and texts of each state (before the first game, in
+/// play, lost), and the warning exactly at the ninth miss.
+inline std::string StateFault(const Seen& s)
+{
+    if (std::string fault = BoardFault(); !fault.empty())
+        return fault;
+    if (jeu::Misses > jeu::kLosingMiss)
+        return "more than " + std::to_string(jeu::kLosingMiss) + " misses";
+    if (!(s.fill == ExpectedFill()))
+        return "the play area's shade is wrong after " + std::to_string(jeu::Misses) + " misses";
+    if (s.brickLeft < jeu::kFirstColumnLeft || s.brickLeft > jeu::kLastColumnLeft ||
+        (s.brickLeft - jeu::kFirstColumnLeft) % jeu::kColumnPitch != 0)
+        return "the brick's Left is " + std::to_string(s.brickLeft) + ", off the columns";
+    if (s.brickTop < jeu::kEntryTop || s.brickTop > kLowestTop || (s.brickTop - jeu::kEntryTop) % jeu::kStepHeight != 0)
+        return "the brick's Top is " + std::to_string(s.brickTop) + ", off the steps";
+    const bool started = jeu::NumberRange != 0;
+    const bool lost = jeu::Misses >= jeu::kLosingMiss;
+    if (!started) {
+        if (s.chronoRunning || s.alerteRunning || s.brickShown || !s.newGameShown || s.lossShown)
+            return "before the first game something is running or shown";
+    } else if (lost) {
+        if (s.chronoRunning || s.alerteRunning)
+            return "a timer runs after the loss";
+        if (!s.lossShown || !s.newGameShown || s.warningShown)
+            return "the loss does not show as lost";
+    } else {
+        if (!s.helpShown && !s.chronoRunning)
+            return "a game in play does not fall";
+        if (s.newGameShown || s.lossShown)
+            return "a game in play shows the end of a game";
+    }
+    if (s.alerteRunning != (started && jeu::Misses == jeu::kWarningMiss))
+        return "the warning blinks outside the ninth-miss state, or not in it";
+    if (s.warningShown && !s.alerteRunning)
+        return "the warning shows while it does not blink";
+    return {};
+}
+
 } // namespace testing_support

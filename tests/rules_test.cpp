@@ -449,3 +449,98 @@ TEST(RandomSource, ASourceSetByATestReplacesTheGeneratorUntilCleared)
 }
 
 } // namespace
+
+// What the rules tell the window, path by path: each event said where it happens, and nothing on a
+// path where nothing happens.
+namespace {
+
+using jeu::Event;
+using Kind = jeu::Event::Kind;
+
+/// One path through the rules, played from a fresh program, and what it must tell.
+struct EventPath {
+    const char* what;
+    void (*play)(RulesTest&);                 ///< the path; events before it are forgotten
+    void (*prepare)(RulesTest&);              ///< what comes first, untold; nullptr for nothing
+    std::vector<Kind> told;                   ///< the kinds told, in order
+    bool stepsAside = false;                  ///< the path steers as far as it needs: its moves are not counted
+};
+
+class EventsTest : public RulesTest, public testing::WithParamInterface<EventPath> {
+public:
+    static void newGame(RulesTest& t) { static_cast<EventsTest&>(t).RulesTest::newGame(); }
+    static void hit(RulesTest& t) { static_cast<EventsTest&>(t).RulesTest::hit(); }
+    static void miss(RulesTest& t) { static_cast<EventsTest&>(t).RulesTest::miss(); }
+    static void missTimes(RulesTest& t, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            miss(t);
+    }
+};
+
+class RulesEvents : public EventsTest {};
+
+TEST_P(RulesEvents, TellWhatHappenedWhereItHappens)
+{
+    const EventPath& path = GetParam();
+    if (path.prepare)
+        path.prepare(*this);
+    win.events.clear();
+    path.play(*this);
+    std::vector<Kind> told;
+    for (const Event& e : win.events)
+        if (!(path.stepsAside && e.kind == Kind::Moved))
+            told.push_back(e.kind);
+    EXPECT_EQ(told, path.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RulesEvents,
+    testing::Values(
+        EventPath{"NewGame", &EventsTest::newGame, nullptr, {Kind::Launched}},
+        EventPath{"StepLeft", [](RulesTest&) { jeu::SteerLeft(); }, &EventsTest::newGame, {Kind::Moved}},
+        EventPath{"StepAgainstTheLeftEdge", [](RulesTest&) { jeu::SteerLeft(); },
+                  [](RulesTest& t) { EventsTest::newGame(t); jeu::SteerLeft(); jeu::SteerLeft(); }, {}},
+        EventPath{"StepAgainstTheRightEdge", [](RulesTest&) { jeu::SteerRight(); },
+                  [](RulesTest& t) { EventsTest::newGame(t); jeu::SteerRight(); jeu::SteerRight(); }, {}},
+        EventPath{"StepBeforeTheFirstGame", [](RulesTest&) { jeu::SteerLeft(); }, nullptr, {}},
+        EventPath{"DownBeforeTheFirstGame", [](RulesTest&) { jeu::Drop(); }, nullptr, {}},
+        EventPath{"DownThatDoesNotLand", [](RulesTest&) { jeu::Drop(); }, &EventsTest::newGame, {}},
+        EventPath{"Hit", &EventsTest::hit, &EventsTest::newGame, {Kind::Hit, Kind::Launched}, true},
+        EventPath{"FirstMiss", &EventsTest::miss, &EventsTest::newGame, {Kind::Missed, Kind::Launched}, true},
+        EventPath{"NinthMiss", &EventsTest::miss, [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 8); },
+                  {Kind::Missed, Kind::Warned, Kind::Launched}, true},
+        EventPath{"TenthMiss", &EventsTest::miss, [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 9); },
+                  {Kind::Missed, Kind::Lost}, true},
+        EventPath{"DownAfterTheLoss", [](RulesTest&) { jeu::Drop(); },
+                  [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 10); }, {}},
+        EventPath{"StepAfterTheLoss", [](RulesTest&) { jeu::SteerRight(); },
+                  [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 10); jeu::SteerLeft(); },
+                  {Kind::Moved}}),
+    [](const testing::TestParamInfo<EventPath>& info) { return std::string(info.param.what); });
+
+TEST_F(RulesTest, EventsCarryWhatASentenceNeeds)
+{
+    newGame();
+    ASSERT_EQ(win.events.size(), 1u);
+    EXPECT_EQ(win.events[0], (Event{.kind = Kind::Launched, .number = jeu::Slots[jeu::TargetSlot].Number, .column = 3,
+                                    .square = jeu::Slots[3].Square}));
+    win.events.clear();
+    jeu::SteerRight();
+    EXPECT_EQ(win.events, (std::vector<Event>{{.kind = Kind::Moved, .column = 4, .square = jeu::Slots[4].Square}}));
+
+    win.events.clear();
+    hit();
+    ASSERT_GE(win.events.size(), 2u);
+    EXPECT_EQ(win.events[win.events.size() - 2], (Event{.kind = Kind::Hit, .count = 1}));
+    win.events.clear();
+    miss();
+    miss();
+    std::vector<Event> misses;
+    for (const Event& e : win.events)
+        if (e.kind == Kind::Missed)
+            misses.push_back(e);
+    EXPECT_EQ(misses, (std::vector<Event>{{.kind = Kind::Missed, .count = 1}, {.kind = Kind::Missed, .count = 2}}));
+}
+
+} // namespace

@@ -121,46 +121,24 @@ private:
 /// Why the state after an event is wrong; empty if it is sound.
 std::string checkInvariants(const TForm1& f)
 {
-    const bool started = jeu::NumberRange != 0;
-    const bool lost = jeu::Misses >= jeu::kLosingMiss;
-    if (std::string fault = testing_support::BoardFault(); !fault.empty())
-        return fault;
-    if (jeu::Misses > jeu::kLosingMiss)
-        return "more than ten misses";
+    testing_support::Seen seen;
+    seen.brickLeft = f.calcul->x();
+    seen.brickTop = f.calcul->y();
+    seen.brickShown = !f.calcul->isHidden();
     const QColor fill = f.Shape1->fill();
-    const jeu::Rgb shade = testing_support::ExpectedFill();
-    if (fill != QColor(shade.r, shade.g, shade.b))
-        return "the play area is " + fill.name().toStdString() + " after " + std::to_string(jeu::Misses) + " misses";
-    const int left = f.calcul->x(), top = f.calcul->y();
-    if (left < 168 || left > 392 || (left - 168) % 56 != 0)
-        return "the brick's Left is " + std::to_string(left);
-    if (top < 48 || top > 368 || (top - 48) % 32 != 0)
-        return "the brick's Top is " + std::to_string(top);
-
-    const bool help = !f.Memo1->isHidden();
-    if (help != f.Button2->isHidden() || help == f.Button3->isHidden() || help == f.Button1->isEnabled())
+    seen.fill = jeu::Rgb{static_cast<std::uint8_t>(fill.red()), static_cast<std::uint8_t>(fill.green()),
+                         static_cast<std::uint8_t>(fill.blue())};
+    seen.chronoRunning = f.chrono->isActive();
+    seen.alerteRunning = f.alerte->isActive();
+    seen.warningShown = !f.Label3->isHidden();
+    seen.lossShown = !f.Label2->isHidden();
+    seen.newGameShown = !f.Button1->isHidden();
+    seen.helpShown = !f.Memo1->isHidden();
+    if (std::string fault = testing_support::StateFault(seen); !fault.empty())
+        return fault;
+    if (seen.helpShown != f.Button2->isHidden() || seen.helpShown == f.Button3->isHidden() ||
+        seen.helpShown == f.Button1->isEnabled())
         return "the explanations' buttons do not match whether they are shown";
-    if (!started) {
-        if (f.chrono->isActive() || f.alerte->isActive() || !f.calcul->isHidden() || f.Button1->isHidden() ||
-            !f.Label2->isHidden())
-            return "before the first game something is running or shown";
-    } else if (lost) {
-        if (f.chrono->isActive() || f.alerte->isActive())
-            return "a timer runs after the loss";
-        if (f.Label2->isHidden() || f.Button1->isHidden() || !f.Label3->isHidden())
-            return "the loss does not show as lost";
-    } else {
-        if (!help && !f.chrono->isActive())
-            return "a game in play does not fall";
-        if (!f.Button1->isHidden())
-            return "\"Nouvelle partie\" is shown during a game";
-        if (!f.Label2->isHidden())
-            return "\"Perdu !\" is shown during a game";
-    }
-    if (f.alerte->isActive() != (started && jeu::Misses == jeu::kWarningMiss))
-        return "the warning blinks outside the ninth-miss state, or not in it";
-    if (!f.Label3->isHidden() && !f.alerte->isActive())
-        return "the warning shows while it does not blink";
     // A control that hid itself or was disabled with the focus has handed it to the window.
     if (const QWidget* focus = QApplication::focusWidget(); focus && focus != &f && !(focus->isVisible() && focus->isEnabled()))
         return "the focus is on " + focus->objectName().toStdString() + ", which is hidden or disabled";
@@ -209,23 +187,6 @@ private:
     std::string context_;
     std::thread thread_;
 };
-
-/// A fresh program's window and game, seeded.
-std::unique_ptr<TForm1> freshWindow(std::uint64_t seed)
-{
-    jeu::ResetModule();
-    auto form = std::make_unique<TForm1>();
-    jeu::RandSeed(seed);
-    form->show();
-    form->activateWindow();
-    // No timer runs yet, so this delivers the window's showing and activation and nothing else.
-    QCoreApplication::processEvents();
-    if (QApplication::activeWindow() != form.get()) {
-        std::fprintf(stderr, "the window did not become active\n");
-        std::exit(2);
-    }
-    return form;
-}
 
 /// Plays one event the way the platform delivers it. Only posted events are then delivered, never the
 /// timers' own ticks: the clock speaks only through Tick and Blink, so a run repeats exactly.
@@ -278,7 +239,13 @@ struct Coverage {
 std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, const std::vector<Event>& events,
                                                          Watchdog* watchdog = nullptr, Coverage* coverage = nullptr)
 {
-    auto form = freshWindow(seed);
+    // The narration is built and said as for a player with a screen reader, so that it is soaked too.
+    screen_reader::AssumeListening(true);
+    auto form = testing_support::OpenWindow(seed);
+    if (!form || QApplication::activeWindow() != form.get()) {
+        std::fprintf(stderr, "the window did not become active\n");
+        std::exit(2);
+    }
     std::vector<ClickGuard> guards{{form->Button1, false}, {form->Button2, false}, {form->Button3, false}};
     for (ClickGuard& g : guards)
         QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });

@@ -53,6 +53,7 @@ private:
 private Q_SLOTS:
     void init()
     {
+        screen_reader::AssumeListening(true);  // as when a screen reader listens
         form = OpenWindow(5);
         QVERIFY(form);
         QAccessibleInterface* status = childWithRole(accessible(form.get()), QAccessible::StatusBar);
@@ -65,6 +66,7 @@ private Q_SLOTS:
     {
         sentences.reset();
         form.reset();
+        screen_reader::AssumeListening(false);
     }
 
     void everyControlHasAFrenchName_data()
@@ -189,6 +191,22 @@ private Q_SLOTS:
         Press(*form, Qt::Key_Down);
         form->chronoTimer();
         QCOMPARE(sentences->said, 0);
+    }
+
+    void nothingIsBuiltNorToldWhenNobodyListens()
+    {
+        screen_reader::AssumeListening(false);
+        QVERIFY(!QAccessible::isActive());
+        Click(*form, form->Button1);
+        HitByKeys(*form);
+        for (int k = 0; k < 10; ++k)
+            MissByKeys(*form);
+        Press(*form, Qt::Key_Left);
+        form->chronoTimer();
+        QCOMPARE(jeu::Misses, 10);
+        QCOMPARE(sentences->said, 0);
+        // The panels still read right when a screen reader asks.
+        QCOMPARE(spokenName(form->Panel4), QString("Case 3 : %1").arg(jeu::Slots[3].Square));
     }
 
     void aBrickThatLandsByItselfIsSaidToo()

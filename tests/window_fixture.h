@@ -4,6 +4,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "window/controls.h"
+#include "window/narrator.h"
 #include "window/precise_timer.h"
 #include "window/tform1.h"
 

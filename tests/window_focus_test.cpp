@@ -164,6 +164,22 @@ private Q_SLOTS:
         QCOMPARE(focusName(), QString("Form1"));
     }
 
+    void aClickThatActivatesTheWindowLeavesTheFocusToTheWindow()
+    {
+        // Another window is active; the click on "Nouvelle partie" reaches the game's window before its
+        // activation does, as with a window manager that activates on click.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!form->isActiveWindow());
+        Click(*form, form->Button1);
+        QVERIFY(form->Button1->isHidden());
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        verifyNoControlHasTheFocus();
+    }
+
     void afterRetournerAuJeuNoControlHasTheFocus()
     {
         Click(*form, form->Button1);

@@ -30,6 +30,18 @@ private Q_SLOTS:
     }
     void cleanup() { form.reset(); }
 
+    void theExplanationsReadTheSameEachTimeTheyOpen()
+    {
+        // Their words, as they first open, are the layout's (window_layout_test); a second opening keeps them.
+        Click(*form, form->Button2);
+        const QString first = form->Memo1->toPlainText();
+        QVERIFY(first.startsWith("Cliquez sur Nouvelle partie pour commencer."));
+        Click(*form, form->Button3);
+        Click(*form, form->Button2);
+        verifyShown(true);
+        QCOMPARE(form->Memo1->toPlainText(), first);
+    }
+
     void duringAGameTheBrickHoldsThenFallsOnFromTheSameTop()
     {
         Click(*form, form->Button1);

@@ -87,8 +87,10 @@ private Q_SLOTS:
         QVERIFY2(w, qPrintable(name));
         QCOMPARE(w->parentWidget(), form.get());
         QCOMPARE(w->geometry(), geometry);
-        QCOMPARE(textOf(w), text);
         QCOMPARE(!w->isHidden(), shown);
+        if (w == form->Memo1)  // the explanations are written as they first open
+            testing_support::Click(*form, form->Button2);
+        QCOMPARE(textOf(w), text);
         QVERIFY(QRect(0, 0, 593, 485).contains(w->geometry()));
     }
 

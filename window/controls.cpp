@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/controls.h"
 
-#include "window/screen_reader.h"
+#include "window/narrator.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -52,21 +53,22 @@ void BevelPanel::setText(const QString& text)
     if (text == text_)
         return;
     text_ = text;
-    nameAfterCaption();
     update();
 }
 
-void BevelPanel::setSpokenName(const QString& name)
+QString BevelPanel::reading() const
 {
-    spokenName_ = name;
-    nameAfterCaption();
+    return screen_reader::PanelReading(spokenName_, text_);
 }
 
-void BevelPanel::nameAfterCaption()
+void BevelPanel::tellRenamed()
 {
-    // An empty panel is called by its name alone.
-    const QString spoken = screen_reader::SpokenFormula(text_);
-    setAccessibleName(spoken.isEmpty() ? spokenName_ : spokenName_ + QStringLiteral(" : ") + spoken);
+    // A landing can redraw a panel several times before it settles: screen readers hear of the end alone.
+    if (text_ == toldText_)
+        return;
+    toldText_ = text_;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 void BevelPanel::paintEvent(QPaintEvent*)

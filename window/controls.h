@@ -36,16 +36,18 @@ public:
     /// The fill colour.
     QColor background() const { return background_; }
     /// What a screen reader calls the panel; the caption, read aloud, follows it.
-    void setSpokenName(const QString& name);
+    void setSpokenName(const QString& name) { spokenName_ = name; }
+    /// How screen readers read the panel now, such as "Case 3 : 49".
+    QString reading() const;
+    /// Tells screen readers that the panel's name changed, if its caption changed since it was last told.
+    void tellRenamed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    /// Names the panel for screen readers after its spoken name and caption.
-    void nameAfterCaption();
-
-    QColor background_; ///< fill inside the bevel
-    QString text_;      ///< caption
+    QColor background_;  ///< fill inside the bevel
+    QString text_;       ///< caption
     QString spokenName_; ///< what screen readers call the panel
+    QString toldText_;   ///< the caption screen readers were last told of
 };

@@ -3,6 +3,7 @@
 #include "window/tform1.h"
 
 #include "game/jeu.h"
+#include "window/layout.h"
 #include "window/precise_timer.h"
 
 #include <QPlainTextEdit>
@@ -10,6 +11,11 @@
 
 void TForm1::Button2Click()
 {
+    // Laid out only when they are first read: most games never open them, and every start would pay.
+    if (!ExplanationsWritten) {
+        Memo1->setPlainText(layout::kExplanations.join(QLatin1Char('\n')));
+        ExplanationsWritten = true;
+    }
     Memo1->show();
     Button1->setEnabled(false);
     Button2->hide();

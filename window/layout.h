@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/jeu.h"
+
 #include <QColor>
 #include <QRect>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 // The window as it stands when it is created: every control, in the order of creation, which is
@@ -44,8 +47,8 @@ inline constexpr QColor kBackground{0, 128, 0};
 inline constexpr const char* kFontFamily = "Comic Sans MS";
 /// Character height of the window's font.
 inline constexpr int kFontPixels = 16;
-/// Interval of the fall timer `chrono` at creation, ms.
-inline constexpr int kChronoInterval = 1000;
+/// Interval of the fall timer `chrono` at creation, ms: a new game's.
+inline constexpr int kChronoInterval = jeu::kStartInterval;
 /// Interval of the warning blink timer `alerte`, ms.
 inline constexpr int kAlerteInterval = 500;
 
@@ -76,6 +79,9 @@ inline const Control kControls[] = {
     {"Button3", Kind::Button, {224, 360, 153,  33}, "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
 };
 // clang-format on
+
+/// The landing panels, column 1 to the last: the slots' panels.
+inline constexpr std::array<const char*, jeu::kColumns> kLandingPanels{"Panel2", "Panel3", "Panel4", "Panel5", "Panel6"};
 
 /// The explanations shown in `Memo1`, line by line; lines 3 and 4 end in a blank.
 inline const QStringList kExplanations = {

@@ -3,11 +3,12 @@
 
 #include "game/jeu.h"
 #include "game/random.h"
+#include "window/accessible_roles.h"
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
+#include "window/narrator.h"
 #include "window/precise_timer.h"
-#include "window/screen_reader.h"
 #include "window/trace.h"
 
 #include <QKeyEvent>
@@ -59,9 +60,8 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
         w = new QLineEdit(text, parent);
         break;
     case layout::Kind::Memo: {
-        auto* memo = new QPlainTextEdit(parent);
+        auto* memo = new QPlainTextEdit(parent);  // written when first shown (explanations.cpp)
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        memo->setPlainText(layout::kExplanations.join(QLatin1Char('\n')));
         memo->setTabChangesFocus(true);  // Tab leaves the text like any other stop instead of typing a tab
         w = memo;
         break;
@@ -109,7 +109,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     if (!Form1)
         Form1 = this;
     look::UseFixedLook();
-    screen_reader::InstallRoles();
+    accessible_roles::Install();
     setWindowTitle(QStringLiteral("TILEROOTS"));
     setWindowIcon(look::GameIcon());
     setFont(look::WindowFont());
@@ -134,7 +134,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button2 = take<QPushButton>(built, "Button2");
     Memo1 = take<QPlainTextEdit>(built, "Memo1");
     Button3 = take<QPushButton>(built, "Button3");
-    landingPanels_ = {Panel2, Panel3, Panel4, Panel5, Panel6};
+    for (std::size_t i = 0; i < landingPanels_.size(); ++i)
+        landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
     narrator_ = std::make_unique<screen_reader::Narrator>(this);
 
     // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
@@ -177,7 +178,7 @@ void TForm1::FormCreate()
 {
     jeu::Randomize();
     for (int i = 1; i <= jeu::kColumns; ++i)
-        jeu::Slots[i].Panel = jeu::PanelHandle{i + 1};  // slot 1 on Panel2 ... slot 5 on Panel6
+        jeu::Slots[i].Panel = jeu::PanelHandle{i};  // slot i on the landing panel of column i
     jeu::BindWindow(this);
 }
 
@@ -238,6 +239,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool TForm1::event(QEvent* event)
+{
+    // A control that hid itself while the window was inactive (a click that activates the window and
+    // presses "Nouvelle partie" at once) is still the window's focus, and activation would pass it to
+    // the next stop, the score field: the window takes it, as for a control hidden in an active window.
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* focused = focusWidget();
+        if (focused && focused != this && !(focused->isVisible() && focused->isEnabled()))
+            setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QWidget::event(event);
+}
+
+QVariant TForm1::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return false;
+    return QWidget::inputMethodQuery(query);
+}
+
 bool TForm1::focusNextPrevChild(bool next)
 {
     // A control that hides itself or is disabled while it has the focus hands it to the window, as
@@ -253,15 +274,21 @@ bool TForm1::focusNextPrevChild(bool next)
 
 void TForm1::tellScreenReaders()
 {
-    if (narrator_->news == screen_reader::News{})  // most ticks and keys bring nothing to say
+    if (!screen_reader::Listening())
+        return;  // nobody listens: the rules' events were not even kept
+    calcul->tellRenamed();
+    for (BevelPanel* panel : landingPanels_)
+        panel->tellRenamed();
+    if (heard_.empty())  // most ticks and keys bring nothing to say
         return;
-    screen_reader::Board board;
-    board.brickShown = !calcul->isHidden();
-    board.formula = calcul->text();
-    board.underBrick = landingPanels_.at(static_cast<std::size_t>(jeu::ColumnAt(calcul->x()) - 1))->accessibleName();
-    board.score = Edit1->text();
-    board.misses = jeu::Misses;
-    narrator_->tell(board);
+    narrator_->say(screen_reader::Sentence(heard_));
+    heard_.clear();
+}
+
+void TForm1::happened(const jeu::Event& event)
+{
+    if (screen_reader::Listening())
+        heard_.push_back(event);
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -271,47 +298,23 @@ void TForm1::paintEvent(QPaintEvent*)
 
 BevelPanel* TForm1::panelFor(jeu::PanelHandle panel) const
 {
-    const int index = panel.id - 2;
-    Q_ASSERT(index >= 0 && index < static_cast<int>(landingPanels_.size()));
-    return landingPanels_.at(static_cast<std::size_t>(index));
+    Q_ASSERT(panel.id >= 1 && panel.id <= static_cast<int>(landingPanels_.size()));
+    return landingPanels_.at(static_cast<std::size_t>(panel.id - 1));
 }
 
 int TForm1::brickLeft() const { return calcul->x(); }
 int TForm1::brickTop() const { return calcul->y(); }
-void TForm1::setBrickLeft(int left)
-{
-    calcul->move(left, calcul->y());
-    narrator_->news.moved = true;
-}
+void TForm1::setBrickLeft(int left) { calcul->move(left, calcul->y()); }
 void TForm1::setBrickTop(int top) { calcul->move(calcul->x(), top); }
-void TForm1::setBrickCaption(const std::string& text)
-{
-    calcul->setText(QString::fromStdString(text));
-    narrator_->news.launched = true;  // every brick gets its formula as it enters
-}
+void TForm1::setBrickCaption(const std::string& text) { calcul->setText(QString::fromStdString(text)); }
 void TForm1::showBrick() { calcul->show(); }
 void TForm1::setPanelCaption(jeu::PanelHandle panel, const std::string& text)
 {
     panelFor(panel)->setText(QString::fromStdString(text));
 }
-void TForm1::setScoreText(const std::string& text)
-{
-    Edit1->setText(QString::fromStdString(text));
-    if (!text.empty())  // a new game empties it; a hit writes the score
-        narrator_->news.hit = true;
-}
-void TForm1::setPlayAreaFill(jeu::Rgb c)
-{
-    Shape1->setFill(QColor(c.r, c.g, c.b));
-    if (QColor(c.r, c.g, c.b) != layout::kWhite)  // a new game whitens it; a miss darkens it
-        narrator_->news.missed = true;
-}
-void TForm1::setLossTextVisible(bool visible)
-{
-    Label2->setVisible(visible);
-    if (visible)
-        narrator_->news.lost = true;
-}
+void TForm1::setScoreText(const std::string& text) { Edit1->setText(QString::fromStdString(text)); }
+void TForm1::setPlayAreaFill(jeu::Rgb c) { Shape1->setFill(QColor(c.r, c.g, c.b)); }
+void TForm1::setLossTextVisible(bool visible) { Label2->setVisible(visible); }
 void TForm1::hideWarning() { Label3->hide(); }
 void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
 void TForm1::startChrono()
@@ -327,9 +330,7 @@ int TForm1::chronoInterval() const { return chrono->interval(); }
 void TForm1::setChronoInterval(int ms) { chrono->setInterval(ms); }
 void TForm1::startAlerte()
 {
-    if (alerte->isActive())
-        return;
-    alerte->start();
-    narrator_->news.warned = true;
+    if (!alerte->isActive())
+        alerte->start();
 }
 void TForm1::stopAlerte() { alerte->stop(); }

@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+#include "game/jeu.h"
+
 #include <array>
 #include <memory>
+#include <vector>
 
 class BevelPanel;
 class PlayArea;
@@ -50,6 +53,8 @@ public:
 
     /// Whether opening the explanations held a running fall, to be resumed when they close.
     bool ResumeAfterHelp = false;
+    /// Whether the explanations' text has been written into `Memo1`, which happens when they first open.
+    bool ExplanationsWritten = false;
 
     // The rules' window operations.
     int brickLeft() const override;
@@ -70,6 +75,7 @@ public:
     void setChronoInterval(int ms) override;
     void startAlerte() override;
     void stopAlerte() override;
+    void happened(const jeu::Event& event) override;
 
 public Q_SLOTS:
     /// Window created: seeds the random source and binds the slots to their landing panels.
@@ -88,7 +94,10 @@ public Q_SLOTS:
     void alerteTimer();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The window itself takes no text: the arrows and typed keys it gets go to no input method.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     /// Tab and Shift+Tab; and where the focus goes when the control that has it hides or is disabled.
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
@@ -96,11 +105,13 @@ protected:
 private:
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
-    /// Says to screen readers what the event just handled brought to the game, if anything.
+    /// Says to screen readers what the event just handled brought to the game, if anything, and which
+    /// panels it renamed. Nothing is built when no screen reader listens.
     void tellScreenReaders();
 
-    std::array<BevelPanel*, 5> landingPanels_{};          ///< Panel2..Panel6
-    std::unique_ptr<screen_reader::Narrator> narrator_;  ///< what the game says aloud
+    std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
+    std::unique_ptr<screen_reader::Narrator> narrator_;     ///< what the game says aloud
+    std::vector<jeu::Event> heard_;                         ///< what the rules told during the event being handled
 };
 
 /// The program's one window, while it exists.

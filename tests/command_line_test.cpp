@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line is answered before Qt looks for a screen: help and version anywhere, a wrong option
+// refused with status 2, a missing display said with status 1, Qt's own options left to Qt.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using command_line::Action;
+using command_line::Decide;
+using command_line::Environment;
+
+const Environment kX11{":0", "", ""};
+const Environment kWayland{"", "wayland-0", ""};
+const Environment kNoDisplay{"", "", ""};
+const Environment kPlatformChosen{"", "", "offscreen"};
+
+struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Environment env;
+    Action action;
+    int status;
+    const char* says; ///< a piece of what is printed; "" for Play
+};
+
+class CommandLine : public testing::TestWithParam<Case> {};
+
+TEST_P(CommandLine, Decides)
+{
+    const Case& c = GetParam();
+    const auto d = Decide("tileroots", "1.2.3", c.args, c.env);
+    EXPECT_EQ(d.action, c.action);
+    EXPECT_EQ(d.status, c.status);
+    if (c.action == Action::Play) {
+        EXPECT_TRUE(d.text.empty());
+    } else {
+        EXPECT_NE(d.text.find(c.says), std::string::npos) << d.text;
+        EXPECT_EQ(d.text.back(), '\n');
+    }
+    if (c.action == Action::Refuse)  // one line
+        EXPECT_EQ(d.text.find('\n'), d.text.size() - 1) << d.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(
+        Case{"nothing_on_X11", {}, kX11, Action::Play, 0, ""},
+        Case{"nothing_on_Wayland", {}, kWayland, Action::Play, 0, ""},
+        Case{"version_without_display", {"--version"}, kNoDisplay, Action::Print, 0, "tileroots 1.2.3\n"},
+        Case{"help_without_display", {"--help"}, kNoDisplay, Action::Print, 0, "Usage: tileroots"},
+        Case{"short_help", {"-h"}, kX11, Action::Print, 0, "--version"},
+        Case{"help_after_Qt_option", {"-style", "fusion", "--help"}, kX11, Action::Print, 0, "Usage:"},
+        Case{"unknown_option", {"--frobnicate"}, kX11, Action::Refuse, 2, "unknown option '--frobnicate'"},
+        Case{"unknown_option_without_display", {"-x"}, kNoDisplay, Action::Refuse, 2, "unknown option '-x'"},
+        Case{"stray_argument", {"partie"}, kX11, Action::Refuse, 2, "unexpected argument 'partie'"},
+        Case{"Qt_option_without_its_value", {"-platform"}, kX11, Action::Refuse, 2, "needs a value"},
+        Case{"no_display", {}, kNoDisplay, Action::Refuse, 1, "no display"},
+        Case{"platform_from_environment", {}, kPlatformChosen, Action::Play, 0, ""},
+        Case{"platform_option", {"-platform", "offscreen"}, kNoDisplay, Action::Play, 0, ""},
+        Case{"platform_option_two_dashes", {"--platform", "offscreen"}, kNoDisplay, Action::Play, 0, ""},
+        Case{"display_option", {"-display", ":3"}, kNoDisplay, Action::Play, 0, ""},
+        Case{"Qt_options_with_values", {"-style", "fusion", "-qwindowgeometry", "600x500", "-reverse"}, kX11,
+             Action::Play, 0, ""},
+        Case{"Qt_options_joined", {"-style=fusion", "--stylesheet=a.qss"}, kX11, Action::Play, 0, ""},
+        Case{"value_of_Qt_option_is_not_read_as_option", {"-title", "--version"}, kX11, Action::Play, 0, ""}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+} // namespace
