@@ -5,6 +5,7 @@
 // usage: tileroots_floor                        the bare window
 //        tileroots_floor ticks INTERVAL COUNT   its button steps down on a default QTimer: COUNT tick deviations
 //        tileroots_floor keys COUNT             Left and Right move its button: COUNT key latencies
+//        tileroots_floor steer                  Left and Right move its button, for a measure from outside
 //        tileroots_floor fall                   its button steps down every 100 ms, until it is closed
 //        tileroots_floor score-field            a line edit where the game's score is, with the focus
 #include "benchmarks/meters.h"
@@ -95,8 +96,12 @@ int main(int argc, char* argv[])
     } else if (std::strcmp(mode, "keys") == 0 && argc == 3) {
         window.windowHandle()->installEventFilter(&mover);
         keys = std::make_unique<bench::KeyLatencyMeter>(&window, std::atoi(argv[2]));
+        window.activateWindow();  // the keys come to it wherever the pointer is
         button.move(280, 200);
         keys->start();
+    } else if (std::strcmp(mode, "steer") == 0) {
+        window.windowHandle()->installEventFilter(&mover);
+        button.move(280, 200);
     } else if (std::strcmp(mode, "fall") == 0) {
         QTimer::singleShot(300, &window, [&] {
             startFalling(100);

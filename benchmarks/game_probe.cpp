@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(300, &form, [=] { startFalling(interval); });
     } else if (std::strcmp(mode, "keys") == 0 && argc == 3) {
         keys = std::make_unique<bench::KeyLatencyMeter>(&form, std::atoi(argv[2]));
+        form.activateWindow();  // the keys come to it wherever the pointer is
         form.Button1Click();
         form.stopChrono();
         keys->start();

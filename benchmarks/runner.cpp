@@ -2,14 +2,17 @@
 // Measures the game against the bare Qt window, run by run in turn, and prints one table of medians.
 //
 // usage: bench_runner GAME FLOOR PROBE [--runs N] [--idle-seconds S] [--fall-seconds S]
-//                     [--fast-ticks N] [--slow-ticks N] [--presses N]
+//                     [--fast-ticks N] [--slow-ticks N] [--presses N] [--outside-presses N]
+//                     [--only keys|start-up]
 // GAME is the game's program, FLOOR the bare window, PROBE the game's window measured from inside.
-// Start-up, memory and CPU are read from outside the process: an X damage event for the first frame,
-// /proc for the peak resident set and the CPU time of every thread. Tick deviations and key latencies
+// Start-up, memory, CPU and key latency are read from outside the process, as the X server sees them:
+// an X damage event for the first frame and for the first pixels an arrow key moves, /proc for the peak
+// resident set and the CPU time of every thread. Tick deviations, and key latencies as a second row,
 // come from inside, from the programs' own monotonic timestamps.
 #include "tests/xharness.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
@@ -42,6 +45,8 @@ struct Options {
     int fastTicks = 60;
     int slowTicks = 10;
     int presses = 120;
+    int outsidePresses = 10;
+    std::string only;  ///< "keys" or "start-up" for that measure alone; empty for all
 };
 
 double ms(Clock::duration d)
@@ -90,6 +95,7 @@ public:
             throw std::runtime_error(program + ": no first frame within 30 s");
         }
         figures_[side]["start-up (ms)"].push_back(ms(*framed - t0));
+        figures_[side]["CPU to the first frame (ms)"].push_back(static_cast<double>(cpuAtFirstFrame_) / 1e6);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         figures_[side]["peak memory (MB)"].push_back(static_cast<double>(xharness::PeakResidentKiB(pid)) / 1024.0);
         figures_[side]["CPU idle (ms / 10 s)"].push_back(cpuOver(pid, opt_.idleSeconds));
@@ -146,16 +152,116 @@ public:
         std::vector<double> lat;
         for (double us : values)
             lat.push_back(us / 1000.0);
-        figures_[side]["key latency (ms): median"].push_back(quantile(lat, 0.5));
-        figures_[side]["key latency (ms): p95"].push_back(quantile(lat, 0.95));
+        figures_[side]["key latency, from inside (ms): median"].push_back(quantile(lat, 0.5));
+        figures_[side]["key latency, from inside (ms): p95"].push_back(quantile(lat, 0.95));
+    }
+
+    /// From an arrow key pressed through the X server (XTest) to the first pixels it moves on the screen,
+    /// seen as the first X damage event on the window after the press. The game is played: a new game is
+    /// started, and each press comes between two fall steps, 250 to 600 ms after the last drawing, so that
+    /// no step of the fall is taken for the key's. The bare window moves its button, which nothing else moves.
+    void keysFromOutside(const std::string& program, const std::vector<std::string>& args, const char* title,
+                         bool game, const std::string& side)
+    {
+        const pid_t pid = xharness::Spawn(program, args, display_);
+        const Window win = xharness::WaitForWindow(dpy_, title, pid, std::chrono::seconds(30));
+        if (!win) {
+            xharness::Kill(pid);
+            throw std::runtime_error(program + ": no window \"" + title + "\"");
+        }
+        const Damage damage = XDamageCreate(dpy_, win, XDamageReportRawRectangles);
+        XSync(dpy_, False);
+        Clock::time_point lastDrawn = Clock::now();
+        // Waits up to `timeout` for drawing on the window; the time it came, if it did.
+        auto drawn = [&](Clock::duration timeout) -> std::optional<Clock::time_point> {
+            const auto deadline = Clock::now() + timeout;
+            for (;;) {
+                while (XPending(dpy_)) {
+                    XEvent ev;
+                    XNextEvent(dpy_, &ev);
+                    if (ev.type == damageEvent_ + XDamageNotify)
+                        return lastDrawn = Clock::now();
+                }
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                if (left.count() <= 0)
+                    return std::nullopt;
+                pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+                poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 5)));
+            }
+        };
+        // Everything drawn until nothing more comes for `quiet`.
+        auto settle = [&](Clock::duration quiet) {
+            while (drawn(quiet)) {
+            }
+        };
+        settle(std::chrono::milliseconds(500));
+        // A click, which activates the window as a player's first click does: on "Nouvelle partie" in the
+        // game, on the bare window's background. The pointer stays there, on the window.
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy_, win, DefaultRootWindow(dpy_), game ? 232 : 100, game ? 28 : 300, &x, &y, &child);
+        XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+        XFlush(dpy_);
+        settle(std::chrono::milliseconds(150));
+        const KeyCode left = XKeysymToKeycode(dpy_, XStringToKeysym("Left"));
+        const KeyCode right = XKeysymToKeycode(dpy_, XStringToKeysym("Right"));
+        std::vector<double> latencies;
+        bool toRight = true;  // from the middle column, right then left: never against an edge
+        while (static_cast<int>(latencies.size()) < opt_.outsidePresses) {
+            // Quiet since 250 ms, and (for the falling game) the next step at least 400 ms away.
+            settle(std::chrono::milliseconds(250));
+            if (game && Clock::now() - lastDrawn > std::chrono::milliseconds(600)) {
+                drawn(std::chrono::milliseconds(1500));  // the next fall step: then wait a little after it
+                continue;
+            }
+            const KeyCode key = toRight ? right : left;
+            const auto t0 = Clock::now();
+            XTestFakeKeyEvent(dpy_, key, True, CurrentTime);
+            XFlush(dpy_);
+            const auto t1 = drawn(std::chrono::seconds(2));
+            XTestFakeKeyEvent(dpy_, key, False, CurrentTime);
+            XFlush(dpy_);
+            if (!t1) {
+                XDamageDestroy(dpy_, damage);
+                xharness::Kill(pid);
+                throw std::runtime_error(program + ": an arrow key moved nothing on the screen");
+            }
+            latencies.push_back(ms(*t1 - t0));
+            if (std::getenv("TILEROOTS_BENCH_VERBOSE"))
+                std::cerr << side << " " << latencies.back() << "\n";
+            toRight = !toRight;
+        }
+        XDamageDestroy(dpy_, damage);
+        XSync(dpy_, False);
+        drain();
+        xharness::Kill(pid);
+        figures_[side]["key press to pixels, from outside (ms): median"].push_back(quantile(latencies, 0.5));
+        figures_[side]["key press to pixels, from outside (ms): p95"].push_back(quantile(latencies, 0.95));
     }
 
     void run()
     {
         for (int i = 0; i < opt_.runs; ++i) {
             std::cerr << "run " << i + 1 << "/" << opt_.runs << '\n';
-            startUpMemoryIdle(opt_.game, "game");
-            startUpMemoryIdle(opt_.floor, "floor");
+            // In turn, the game first one run and the bare window first the next.
+            for (int k = 0; k < 2 && opt_.only != "start-up"; ++k) {
+                if ((i + k) % 2 == 0)
+                    keysFromOutside(opt_.game, {}, "TILEROOTS", true, "game");
+                else
+                    keysFromOutside(opt_.floor, {"steer"}, "TILEROOTS floor", false, "floor");
+            }
+            if (opt_.only == "keys")
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                if ((i + k) % 2 == 0)
+                    startUpMemoryIdle(opt_.game, "game");
+                else
+                    startUpMemoryIdle(opt_.floor, "floor");
+            }
+            if (opt_.only == "start-up")
+                continue;
             scoreFieldCpu(opt_.probe, "game");
             scoreFieldCpu(opt_.floor, "floor");
             fallingCpu(opt_.probe, "game");
@@ -174,7 +280,10 @@ public:
         std::printf("| measure | game: median (min–max) | bare Qt window: median (min–max) | game / bare |\n");
         std::printf("|---|---|---|---|\n");
         const std::vector<std::string> order = {
+            "key press to pixels, from outside (ms): median",
+            "key press to pixels, from outside (ms): p95",
             "start-up (ms)",
+            "CPU to the first frame (ms)",
             "peak memory (MB)",
             "CPU idle (ms / 10 s)",
             "CPU idle, focus in the score field (ms / 10 s)",
@@ -185,10 +294,12 @@ public:
             "tick deviation at 1000 ms (ms): median",
             "tick deviation at 1000 ms (ms): p95",
             "tick deviation at 1000 ms (ms): max",
-            "key latency (ms): median",
-            "key latency (ms): p95",
+            "key latency, from inside (ms): median",
+            "key latency, from inside (ms): p95",
         };
         for (const std::string& name : order) {
+            if (!figures_.at("game").count(name))
+                continue;  // not measured this time (--only)
             const auto& g = figures_.at("game").at(name);
             const auto& f = figures_.at("floor").at(name);
             const double gm = quantile(g, 0.5), fm = quantile(f, 0.5);
@@ -198,8 +309,9 @@ public:
             std::printf("| %s | %s | %s | %s |\n", name.c_str(), cell(g).c_str(), cell(f).c_str(), ratio);
         }
         std::printf("\n%d runs of each, interleaved; CPU over %d s idle and %d s falling, scaled to 10 s; "
-                    "%d ticks at 100 ms and %d at 1000 ms a run; %d key presses a run.\n",
-                    opt_.runs, opt_.idleSeconds, opt_.fallSeconds, opt_.fastTicks, opt_.slowTicks, opt_.presses);
+                    "%d ticks at 100 ms and %d at 1000 ms a run; %d key presses a run seen from outside, %d from inside.\n",
+                    opt_.runs, opt_.idleSeconds, opt_.fallSeconds, opt_.fastTicks, opt_.slowTicks, opt_.outsidePresses,
+                    opt_.presses);
     }
 
 private:
@@ -313,8 +425,10 @@ private:
                 XNextEvent(dpy_, &ev);
                 if (ev.type == CreateNotify && ev.xcreatewindow.width >= 400 && ev.xcreatewindow.height >= 300)
                     damages.push_back(XDamageCreate(dpy_, ev.xcreatewindow.window, XDamageReportNonEmpty));
-                else if (ev.type == damageEvent_ + XDamageNotify)
+                else if (ev.type == damageEvent_ + XDamageNotify) {
                     framed = Clock::now();
+                    cpuAtFirstFrame_ = xharness::CpuNanoseconds(pid);
+                }
             }
             if (framed || waitpid(pid, nullptr, WNOHANG) == pid)
                 break;
@@ -341,6 +455,7 @@ private:
     Display* dpy_ = nullptr;
     int damageEvent_ = 0;
     std::map<std::string, Figures> figures_;
+    std::uint64_t cpuAtFirstFrame_ = 0; ///< CPU the program had used when its first frame came, ns
 };
 
 } // namespace
@@ -349,7 +464,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 4) {
         std::cerr << "usage: bench_runner GAME FLOOR PROBE [--runs N] [--idle-seconds S] [--fall-seconds S] "
-                     "[--fast-ticks N] [--slow-ticks N] [--presses N]\n";
+                     "[--fast-ticks N] [--slow-ticks N] [--presses N] [--outside-presses N]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -359,6 +474,14 @@ int main(int argc, char* argv[])
     o.probe = argv[3];
     for (int i = 4; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--only") {
+            o.only = argv[i + 1];
+            if (o.only != "keys" && o.only != "start-up") {
+                std::cerr << "--only takes keys or start-up\n";
+                return 2;
+            }
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (value <= 0) {
             std::cerr << flag << " takes a positive number\n";
@@ -376,6 +499,8 @@ int main(int argc, char* argv[])
             o.slowTicks = value;
         else if (flag == "--presses")
             o.presses = value;
+        else if (flag == "--outside-presses")
+            o.outsidePresses = value;
         else {
             std::cerr << "unknown option " << flag << '\n';
             return 2;

@@ -132,4 +132,6 @@ dpkg-deb -x "$deb" "$work/root"
 if readelf -d "$work/root/usr/games/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
     fail "the installed program has a RUNPATH: $(readelf -d "$work/root/usr/games/tileroots" | grep PATH)"
 fi
+version_said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/games/tileroots" --version)
+[ "$version_said" = "tileroots $version" ] || fail "the packaged program says \"$version_said\" to --version"
 echo "the stock packaging builds, and lintian --pedantic finds no error and no warning"

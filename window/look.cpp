@@ -27,6 +27,10 @@ void UseFixedLook()
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
+
+    // Everything the game writes is in its face, even what a control lays out before it takes its
+    // parent's font (a line edit lays out its text as it is made): the system's face is never loaded.
+    QApplication::setFont(WindowFont());
 }
 
 QFont WindowFont()
@@ -34,20 +38,30 @@ QFont WindowFont()
     QFont font(QString::fromUtf8(layout::kFontFamily));
     font.setPixelSize(layout::kFontPixels);
     font.setStyleHint(QFont::Cursive);
+    // The game's texts are French, all within the face: no other face is looked for to fill in.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
+namespace {
+/// The picture at `size` pixels, from the picture read once.
+QImage scaledTo(const QImage& picture, int size)
+{
+    return size == picture.width() ? picture : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+} // namespace
+
 QImage IconImage(int size)
 {
-    const QImage picture(tileroots_xpm);
-    return size == picture.width() ? picture : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return scaledTo(QImage(tileroots_xpm), size);
 }
 
 QIcon GameIcon()
 {
+    const QImage picture(tileroots_xpm);
     QIcon icon;
     for (int size : {32, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(IconImage(size)));
+        icon.addPixmap(QPixmap::fromImage(scaledTo(picture, size)));
     return icon;
 }
 
