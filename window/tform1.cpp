@@ -244,11 +244,8 @@ bool TForm1::event(QEvent* event)
     // A control that hid itself while the window was inactive (a click that activates the window and
     // presses "Nouvelle partie" at once) is still the window's focus, and activation would pass it to
     // the next stop, the score field: the window takes it, as for a control hidden in an active window.
-    if (event->type() == QEvent::WindowActivate) {
-        QWidget* focused = focusWidget();
-        if (focused && focused != this && !(focused->isVisible() && focused->isEnabled()))
-            setFocus(Qt::ActiveWindowFocusReason);
-    }
+    if (event->type() == QEvent::WindowActivate && focusOnGoneControl())
+        setFocus(Qt::ActiveWindowFocusReason);
     return QWidget::event(event);
 }
 
@@ -264,12 +261,17 @@ bool TForm1::focusNextPrevChild(bool next)
     // A control that hides itself or is disabled while it has the focus hands it to the window, as
     // the game's platform always did: no control keeps it, so nothing typed lands in the score, and
     // Tab then enters the order at its first stop that is shown.
-    QWidget* focused = focusWidget();
-    if (focused && focused != this && !(focused->isVisible() && focused->isEnabled())) {
+    if (focusOnGoneControl()) {
         setFocus(Qt::OtherFocusReason);
         return true;
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+bool TForm1::focusOnGoneControl() const
+{
+    const QWidget* focused = focusWidget();
+    return focused && focused != this && !(focused->isVisible() && focused->isEnabled());
 }
 
 void TForm1::tellScreenReaders()

@@ -103,6 +103,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    /// Whether the window's focus is on a control that is hidden or disabled.
+    bool focusOnGoneControl() const;
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
     /// Says to screen readers what the event just handled brought to the game, if anything, and which
