@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct Case {
     int status;
     const char* says; ///< a piece of what is printed; "" for Play
 };
+
+/// Names a case by its description in test listings.
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class CommandLine : public testing::TestWithParam<Case> {};
 

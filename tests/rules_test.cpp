@@ -3,6 +3,7 @@
 #include "tests/rules_fixture.h"
 
 #include <cstdlib>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -465,6 +466,12 @@ struct EventPath {
     std::vector<Kind> told;                   ///< the kinds told, in order
     bool stepsAside = false;                  ///< the path steers as far as it needs: its moves are not counted
 };
+
+/// Names a path by its description in test listings.
+void PrintTo(const EventPath& p, std::ostream* os)
+{
+    *os << p.what;
+}
 
 class EventsTest : public RulesTest, public testing::WithParamInterface<EventPath> {
 public:
