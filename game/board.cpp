@@ -40,6 +40,11 @@ void ResetModule()
     boundWindow = nullptr;
 }
 
+std::string Formula(int number)
+{
+    return std::to_string(number) + "\u00B2";
+}
+
 void DrawSlot(int i)
 {
     TSlot& slot = Slots[i];
@@ -86,7 +91,7 @@ void LaunchBrick()
     TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
     w.setBrickTop(kEntryTop);
     w.setBrickLeft(kEntryLeft);
-    w.setBrickCaption(std::to_string(Slots[TargetSlot].Number) + "\u00B2");
+    w.setBrickCaption(Formula(Slots[TargetSlot].Number));
     TargetSquare = Slots[TargetSlot].Square;
     w.startChrono();
     const int column = ColumnAt(kEntryLeft);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 // The game's rules: a board of five landing slots, the falling brick, hits, misses and the difficulty.
 // The state is the program's one game, held at module level; the rules reach the window only through
@@ -101,6 +102,8 @@ WindowOps& Window();
 /// Puts the whole game state back as the program starts: zero everywhere, panels and window unbound.
 void ResetModule();
 
+/// The formula a brick shows for `number`, such as "7²" (UTF-8).
+std::string Formula(int number);
 /// Draws a new number for slot i (1..5) and shows its square on the slot's panel.
 void DrawSlot(int i);
 /// Whether the five slots' numbers are pairwise different.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/narrator.h"
 
+#include "game/jeu.h"
 #include "window/layout.h"
 
 #include <QAccessible>
@@ -82,7 +83,7 @@ QString Sentence(const std::vector<jeu::Event>& events)
             parts << QString::fromUtf8(control("Label2").text);
             break;
         case Kind::Launched:
-            parts << SpokenFormula(QString::number(e.number) + QChar(0x00B2)) + QLatin1Char('.')
+            parts << SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) + QLatin1Char('.')
                   << underBrick(e.column, e.square);
             break;
         case Kind::Moved:
