@@ -76,7 +76,8 @@ Decision Decide(const std::string& program, const std::string& version, const st
             displayNamed = displayNamed || option->name == "display";
         }
     }
-    if (env.display.empty() && env.waylandDisplay.empty() && !platformChosen && !displayNamed)
+    if (env.displayNamedByEnvironment && env.display.empty() && env.waylandDisplay.empty() && !platformChosen &&
+        !displayNamed)
         return refuse(1, program + ": no display to show the game on: set DISPLAY or WAYLAND_DISPLAY, "
                                "or choose a platform with -platform or QT_QPA_PLATFORM");
     return {};

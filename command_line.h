@@ -27,11 +27,22 @@ struct Environment {
     std::string display;          ///< DISPLAY
     std::string waylandDisplay;   ///< WAYLAND_DISPLAY
     std::string qpaPlatform;      ///< QT_QPA_PLATFORM
+    /// Whether windows show on an X11 or Wayland display named by DISPLAY or WAYLAND_DISPLAY, as on
+    /// Linux and the BSDs; Windows and macOS have a screen of their own and neither variable.
+    bool displayNamedByEnvironment = kDisplayNamedByEnvironment;
+
+    /// Where this program was built for.
+#if defined(_WIN32) || defined(__APPLE__)
+    static constexpr bool kDisplayNamedByEnvironment = false;
+#else
+    static constexpr bool kDisplayNamedByEnvironment = true;
+#endif
 };
 
 /// Reads `args` (argv[1..]) for the program called `program`, version `version`. The game's own options are
 /// --help (-h) and --version; Qt's options (-platform, -style, -display, ...) are left to Qt. Anything else
-/// is refused with status 2; with no display, no Wayland display and no platform chosen, status 1.
+/// is refused with status 2; where the display is named by the environment, with no display, no Wayland
+/// display and no platform chosen, status 1.
 Decision Decide(const std::string& program, const std::string& version, const std::vector<std::string>& args,
                 const Environment& env);
 

@@ -19,6 +19,7 @@ const Environment kX11{":0", "", ""};
 const Environment kWayland{"", "wayland-0", ""};
 const Environment kNoDisplay{"", "", ""};
 const Environment kPlatformChosen{"", "", "offscreen"};
+const Environment kOwnScreen{"", "", "", false};  // Windows, macOS: neither variable, a screen all the same
 
 struct Case {
     const char* what;
@@ -67,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"stray_argument", {"partie"}, kX11, Action::Refuse, 2, "unexpected argument 'partie'"},
         Case{"Qt_option_without_its_value", {"-platform"}, kX11, Action::Refuse, 2, "needs a value"},
         Case{"no_display", {}, kNoDisplay, Action::Refuse, 1, "no display"},
+        Case{"system_with_a_screen_of_its_own", {}, kOwnScreen, Action::Play, 0, ""},
+        Case{"wrong_option_on_a_system_with_its_own_screen", {"--frobnicate"}, kOwnScreen, Action::Refuse, 2, "unknown"},
         Case{"platform_from_environment", {}, kPlatformChosen, Action::Play, 0, ""},
         Case{"platform_option", {"-platform", "offscreen"}, kNoDisplay, Action::Play, 0, ""},
         Case{"platform_option_two_dashes", {"--platform", "offscreen"}, kNoDisplay, Action::Play, 0, ""},
