@@ -30,6 +30,13 @@ int main(int argc, char* argv[])
         return decision.status;
     }
 
+#ifdef Q_OS_WIN
+    // Qt's FreeType engine draws the game's text as it is drawn on Linux, the window the same pixel for
+    // pixel; Windows' own engines draw the comic face thinner and greyer. -platform or QT_QPA_PLATFORM
+    // choose otherwise.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
     // Before the application, so that screen readers know the game by its name from the first query.
     accessible_roles::Install();
     QApplication app(argc, argv);

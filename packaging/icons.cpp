@@ -2,12 +2,15 @@
 // Writes the game's icon for the desktop's icon theme: scalable.svg, the 32 × 32 picture as square
 // pixels, exact at every size; and SIZE.png for each size asked. A multiple of 32 is an exact
 // enlargement, every pixel a square; any other size shows how much of each of its pixels every
-// square covers, as the SVG drawn at that size with smoothed edges looks.
+// square covers, as the SVG drawn at that size with smoothed edges looks. Also tileroots.ico, the
+// same pictures at the sizes Windows shows (16 to 256 pixels) for the Windows program's resource.
 //
 // usage: tileroots_icons OUTPUT_DIR SIZE...
 #include "window/look.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -72,6 +75,34 @@ QString iconSvg()
     return svg;
 }
 
+/// The pictures at Windows' icon sizes as one ICO file, each stored as a PNG (read since Windows Vista).
+QByteArray iconIco()
+{
+    const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+    QList<QByteArray> pngs;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        iconAt(size).save(&buffer, "PNG");
+        pngs.append(png);
+    }
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(pngs.size());  // reserved, type 1 (icon), count
+    quint32 offset = 6 + 16 * pngs.size();
+    for (qsizetype i = 0; i < pngs.size(); ++i) {
+        const quint8 side = sizes[i] >= 256 ? 0 : quint8(sizes[i]);  // 0 stands for 256
+        out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(pngs[i].size())
+            << offset;
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs)
+        out.writeRawData(png.constData(), int(png.size()));
+    return ico;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -84,6 +115,11 @@ int main(int argc, char* argv[])
     QFile svg(dir.filePath(QStringLiteral("scalable.svg")));
     if (!svg.open(QIODevice::WriteOnly) || svg.write(iconSvg().toUtf8()) < 0) {
         std::fprintf(stderr, "cannot write the scalable icon in %s\n", argv[1]);
+        return 1;
+    }
+    QFile ico(dir.filePath(QStringLiteral("tileroots.ico")));
+    if (!ico.open(QIODevice::WriteOnly) || ico.write(iconIco()) < 0) {
+        std::fprintf(stderr, "cannot write the Windows icon in %s\n", argv[1]);
         return 1;
     }
     for (int i = 2; i < argc; ++i) {

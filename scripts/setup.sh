@@ -9,6 +9,19 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev cla
                desktop-file-utils appstream dpkg-dev debhelper file lintian man-db
                # a screen reader's whole chain: buses, window manager, speech
                dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+# What building for Windows needs on top of building: the cross compiler, the installer's maker, and
+# dpkg-dev for Debian's source of Qt; what testing that build needs: Wine, OCR and the resource reader.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix nsis zip dpkg-dev)
+WINDOWS_TEST_PACKAGES=(wine64 tesseract-ocr icoutils imagemagick unzip)
+
+# Runs "$@" as root: through sudo when not root.
+as_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo "$@"
+    else
+        "$@"
+    fi
+}
 
 # Installs the Debian packages among "$@" that are not installed yet, through sudo when not root.
 install_missing() {
@@ -20,12 +33,37 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+# Lets apt fetch Debian's source packages (a deb-src entry for each Debian entry), where it cannot yet:
+# Qt for Windows is built from Debian's own source of the host's Qt.
+enable_debian_sources() {
+    if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+        return 0
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    echo "Adding Debian's source packages to apt's sources (for Qt's source)"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            as_root tee /etc/apt/sources.list.d/tileroots-debian-src.sources >/dev/null
+    else
+        grep -h -E '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed 's/^deb /deb-src /' |
+            as_root tee /etc/apt/sources.list.d/tileroots-debian-src.list >/dev/null
+    fi
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+}
+
+# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there; Qt for
+# Windows is built first, once for this machine (packaging/windows/build-qt.sh).
+build_for_windows() {
+    enable_debian_sources
+    local qt
+    qt=$(packaging/windows/build-qt.sh | tail -1)
+    TILEROOTS_WINDOWS_QT=$qt cmake --preset windows \
+        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+    cmake --build --preset windows --parallel "$(nproc)"
+    (cd build-windows && cpack -C Release)
 }
 
 # Configures and builds the preset named $1 (default: the game and its tests in build/).

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The icon files the desktop gets, read back as a desktop would: the SVG's squares redraw the 32 px
 // picture pixel for pixel; every PNG has its size; those at multiples of 32 are exact enlargements;
-// the 48 px one shows each pixel of the SVG drawn at 48 px, the mean of what it covers.
+// the 48 px one shows each pixel of the SVG drawn at 48 px, the mean of what it covers. The Windows
+// program's icon, kept in the sources since the cross build cannot draw it, holds what the build draws.
 #include <QColor>
+#include <QDataStream>
 #include <QFile>
+#include <QMap>
 #include <QImage>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -17,6 +20,34 @@ private:
     QString dir = QString::fromLocal8Bit(std::getenv("TILEROOTS_ICON_DIR"));
 
     QImage png(int size) const { return QImage(dir + QString("/%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32); }
+
+    /// The pictures of an ICO file by their size, read as Windows reads them; empty if it is not one.
+    static QMap<int, QImage> icoPictures(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        QDataStream in(bytes);
+        in.setByteOrder(QDataStream::LittleEndian);
+        quint16 reserved = 0, type = 0, count = 0;
+        in >> reserved >> type >> count;
+        if (reserved != 0 || type != 1)
+            return {};
+        QMap<int, QImage> pictures;
+        for (int i = 0; i < count; ++i) {
+            quint8 width = 0, height = 0, colours = 0, zero = 0;
+            quint16 planes = 0, bits = 0;
+            quint32 length = 0, offset = 0;
+            in >> width >> height >> colours >> zero >> planes >> bits >> length >> offset;
+            const int side = width == 0 ? 256 : width;
+            const QImage picture = QImage::fromData(bytes.mid(offset, length), "PNG").convertToFormat(QImage::Format_ARGB32);
+            if (width != height || picture.size() != QSize(side, side) || in.status() != QDataStream::Ok)
+                return {};
+            pictures.insert(side, picture);
+        }
+        return pictures;
+    }
 
 private Q_SLOTS:
     void theSvgRedrawsThePicture()
@@ -76,6 +107,20 @@ private Q_SLOTS:
                 QVERIFY(std::abs(qRed(got) - r / 4) <= 1 && std::abs(qGreen(got) - g / 4) <= 1 &&
                         std::abs(qBlue(got) - b / 4) <= 1);
             }
+    }
+
+    void theWindowsIconHoldsEverySizeAsDrawn()
+    {
+        const auto built = icoPictures(dir + "/tileroots.ico");
+        QCOMPARE(built.keys(), (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+        for (int size : {32, 48, 64, 128, 256})
+            QCOMPARE(built[size], png(size));
+        // The copy the Windows build links in: drawn again when the picture changes
+        // (tileroots_icons OUTPUT_DIR, then copy tileroots.ico to packaging/windows/).
+        const auto kept = icoPictures(QString::fromLocal8Bit(std::getenv("TILEROOTS_WINDOWS_ICON")));
+        QCOMPARE(kept.keys(), built.keys());
+        for (int size : built.keys())
+            QVERIFY2(kept[size] == built[size], qPrintable(QString("the kept Windows icon differs at %1 px").arg(size)));
     }
 };
 

@@ -4,6 +4,8 @@
 #include "window/layout.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
@@ -18,6 +20,16 @@ const QStringList kStandIns = {QStringLiteral("Comic Neue"), QStringLiteral("Com
 
 void UseFixedLook()
 {
+    // Where the game ships a stand-in face beside itself (the Windows build, for the editions and for
+    // Wine, which lack the game's face), it is loaded from there, once.
+    static const bool shippedFacesLoaded = [] {
+        const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+        for (const QString& file : fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files))
+            QFontDatabase::addApplicationFont(fonts.filePath(file));
+        return true;
+    }();
+    Q_UNUSED(shippedFacesLoaded);
+
     // Used only where the system lacks the game's face; asking the font database first would cost
     // a full scan of the system's fonts at every start.
     QFont::insertSubstitutions(QString::fromUtf8(layout::kFontFamily), kStandIns);
@@ -38,6 +50,9 @@ QFont WindowFont()
     QFont font(QString::fromUtf8(layout::kFontFamily));
     font.setPixelSize(layout::kFontPixels);
     font.setStyleHint(QFont::Cursive);
+    // Glyphs fitted to the pixel grid vertically alone, whatever the system's settings: the texts are
+    // drawn the same, pixel for pixel, on every system with the same face and engine.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     // The game's texts are French, all within the face: no other face is looked for to fill in.
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;

@@ -9,7 +9,8 @@ class QTimer;
 /// A repeating timer that ticks on its schedule to a fraction of a millisecond, and costs nothing while
 /// stopped. On Linux the kernel keeps the schedule (a timerfd), so neither the event loop's
 /// millisecond rounding nor the slack the kernel gives a long poll makes a tick late; elsewhere it is
-/// a QTimer of the precise kind.
+/// a QTimer of the precise kind, which on Windows is a periodic multimedia timer: Windows keeps its
+/// schedule, to the millisecond.
 class PreciseTimer : public QObject {
     Q_OBJECT
 public:
