@@ -12,12 +12,22 @@
 //   wm-class:CLASS   fails unless the window's X11 class (the second part of WM_CLASS) is CLASS
 //   miss-until:X,Y,RRGGBB   lands bricks on the first column until the pixel X,Y shows that colour:
 //               every landing there that misses darkens the play area one shade (at most 100 landings)
+//   brick:COLUMN[,ROW]   waits up to 3 s for the brick to show in that column (1 to 5), at that fall
+//               step or lower (0 is the top): what the window shows, read from its pixels
+//   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and drops it there
+//   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails
+//   ticks:N,MS  watches N fall steps of the brick from outside and fails unless they come every MS ms:
+//               prints each step's deviation from its schedule (median, p95, max) as the benchmarks do
+#include "game/jeu.h"
 #include "tests/xharness.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +65,147 @@ unsigned long pixelAt(Display* dpy, Window win, int x, int y)
 
 bool playStep(Display* dpy, Window win, const std::string& step);
 
+/// Where the brick shows: its column (1 to 5) and fall step (0 at the top).
+struct BrickPlace {
+    int column;
+    int row;
+};
+
+/// The brick's place, from the top left of the pixels in its colour in the play area; nullopt if it
+/// does not show.
+std::optional<BrickPlace> brickPlace(Display* dpy, Window win)
+{
+    constexpr unsigned long kBrickColour = 0xFFC0C0;
+    constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
+    constexpr int kLeft = jeu::kFirstColumnLeft, kWidth = jeu::kLastColumnLeft + 57 - kLeft;
+    XImage* img = XGetImage(dpy, win, kLeft, kTop, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!img)
+        return std::nullopt;
+    int left = kWidth, top = kHeight;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) == kBrickColour) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    XDestroyImage(img);
+    if (left == kWidth)
+        return std::nullopt;
+    return BrickPlace{1 + left / jeu::kColumnPitch, top / jeu::kStepHeight};
+}
+
+/// The brick's fall step in `column`, read from one line of pixels down the column (quick enough to
+/// watch for each step to the millisecond); -1 if it does not show there.
+int brickRowIn(Display* dpy, Window win, int column)
+{
+    constexpr unsigned long kBrickColour = 0xFFC0C0;
+    constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
+    XImage* img = XGetImage(dpy, win, jeu::ColumnLeft(column) + 6, kTop, 1, kHeight, AllPlanes, ZPixmap);
+    if (!img)
+        return -1;
+    int row = -1;
+    for (int y = 0; y < kHeight && row < 0; ++y)
+        if ((XGetPixel(img, 0, y) & 0xFFFFFF) == kBrickColour)
+            row = y / jeu::kStepHeight;
+    XDestroyImage(img);
+    return row;
+}
+
+/// Waits up to 3 s for the brick to show in `column` at fall step `row` or lower.
+bool awaitBrick(Display* dpy, Window win, const std::string& where)
+{
+    int column = 0, row = 0;
+    if (std::sscanf(where.c_str(), "%d,%d", &column, &row) < 1)
+        return false;
+    std::optional<BrickPlace> place;
+    for (const auto end = Clock::now() + std::chrono::seconds(3); Clock::now() < end; sleepMs(10)) {
+        place = brickPlace(dpy, win);
+        if (place && place->column == column && place->row >= row)
+            return true;
+    }
+    if (place)
+        std::cerr << "the brick shows in column " << place->column << " at step " << place->row << ", not column "
+                  << column << " at step " << row << " or lower\n";
+    else
+        std::cerr << "no brick shows in the play area\n";
+    return false;
+}
+
+/// Steers the brick to the column `file` starts with, sees it there, and drops it.
+bool steerTo(Display* dpy, Window win, const std::string& file)
+{
+    int column = 0;
+    std::ifstream in(file);
+    if (!(in >> column) || column < 1 || column > jeu::kColumns) {
+        std::cerr << file << " names no column\n";
+        return false;
+    }
+    const auto place = brickPlace(dpy, win);
+    if (!place) {
+        std::cerr << "no brick to steer\n";
+        return false;
+    }
+    const int moves = column - place->column;
+    const std::string key = moves < 0 ? "key:Left*" : "key:Right*";
+    return (moves == 0 || playStep(dpy, win, key + std::to_string(std::abs(moves)))) &&
+           awaitBrick(dpy, win, std::to_string(column)) && playStep(dpy, win, "key:Down*11");
+}
+
+/// Watches `count` fall steps from outside: the moments the brick's pixels move down a step, each
+/// against its schedule (every `interval` ms from the first, offset by the median lag of the moments).
+bool watchTicks(Display* dpy, Window win, const std::string& what)
+{
+    int count = 0, interval = 0;
+    if (std::sscanf(what.c_str(), "%d,%d", &count, &interval) != 2 || count < 2 || interval <= 0)
+        return false;
+    const auto place = brickPlace(dpy, win);
+    if (!place) {
+        std::cerr << "no brick to watch\n";
+        return false;
+    }
+    std::vector<double> moments;  // ms from the start of the watch
+    int last = place->row;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::milliseconds(interval * (count + 2));
+    while (static_cast<int>(moments.size()) < count && Clock::now() < end) {
+        const int row = brickRowIn(dpy, win, place->column);
+        const auto now = Clock::now();
+        if (row == last + 1)
+            moments.push_back(std::chrono::duration<double, std::milli>(now - start).count());
+        else if (row >= 0 && row < last)
+            break;  // landed: the watch needs one brick's fall
+        if (row >= 0)
+            last = row;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (static_cast<int>(moments.size()) < count) {
+        std::cerr << "saw " << moments.size() << " fall steps, not " << count << '\n';
+        return false;
+    }
+    std::vector<double> lags;
+    for (std::size_t k = 0; k < moments.size(); ++k)
+        lags.push_back(moments[k] - moments[0] - static_cast<double>(k) * interval);
+    std::vector<double> sorted = lags;
+    std::sort(sorted.begin(), sorted.end());
+    const double offset = sorted[sorted.size() / 2];
+    std::vector<double> deviations;
+    for (double lag : lags)
+        deviations.push_back(std::abs(lag - offset));
+    std::sort(deviations.begin(), deviations.end());
+    const double median = deviations[deviations.size() / 2];
+    const double p95 = deviations[(deviations.size() * 95 + 99) / 100 - 1];
+    const double max = deviations.back();
+    std::printf("fall steps every %d ms seen from outside: deviation median %.1f ms, p95 %.1f ms, max %.1f ms "
+                "(%zu steps)\n", interval, median, p95, max, deviations.size());
+    std::fflush(stdout);
+    // What a player would see as a stumble, with room for the watch's own lag on a busy machine.
+    if (median > 5 || max > 30) {
+        std::cerr << "the fall is not regular\n";
+        return false;
+    }
+    return true;
+}
+
 bool missUntil(Display* dpy, Window win, const std::string& target)
 {
     int x = 0, y = 0;
@@ -89,6 +240,16 @@ bool playStep(Display* dpy, Window win, const std::string& step)
     }
     if (step.rfind("miss-until:", 0) == 0)
         return missUntil(dpy, win, step.substr(11));
+    if (step.rfind("exec:", 0) == 0) {
+        const int status = std::system(step.substr(5).c_str());
+        return status == 0;
+    }
+    if (step.rfind("steer-to:", 0) == 0)
+        return steerTo(dpy, win, step.substr(9));
+    if (step.rfind("brick:", 0) == 0)
+        return awaitBrick(dpy, win, step.substr(6));
+    if (step.rfind("ticks:", 0) == 0)
+        return watchTicks(dpy, win, step.substr(6));
     if (step.rfind("wait:", 0) == 0) {
         sleepMs(std::atoi(step.c_str() + 5));
         return true;
