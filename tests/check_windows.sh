@@ -162,14 +162,16 @@ EOF
     echo "$name: the score reads 1 after the hit; the lost game reads Perdu !"
 }
 
-step "a game on Linux, read by OCR"
+step "a game on Linux: read by OCR, steered, dropped, watched, lost"
 cat >"$scratch/linux-game" <<EOF
 #!/bin/sh
 unset FONTCONFIG_FILE
 exec "$linux_program"
 EOF
 chmod +x "$scratch/linux-game"
-play_by_sight "$scratch/linux-game" linux
+# The keys, then six fall steps watched from outside against their schedule: the same on both.
+moves=(brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 key:Down*8 brick:3 ticks:6,1000)
+play_by_sight "$scratch/linux-game" linux "${moves[@]}"
 
 # The installed game as the Start menu starts it: no option, no Qt setting from the environment.
 cat >"$scratch/installed-game" <<EOF
@@ -179,9 +181,8 @@ cd "$program_dir" && exec "$wine" 'C:\\Program Files\\TILEROOTS\\tileroots.exe'
 EOF
 chmod +x "$scratch/installed-game"
 
-step "a game with the installed program under Wine: the same by OCR, the keys, the fall's schedule"
-play_by_sight "$scratch/installed-game" wine \
-    brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 key:Down*8 brick:3 ticks:6,1000
+step "the same game with the installed program under Wine"
+play_by_sight "$scratch/installed-game" wine "${moves[@]}"
 # The game's own text rendering is the same on both: its fixed texts ("Score :", "Explications") differ
 # in few pixels by more than a tenth of their value (Windows' own engines draw the face thinner and
 # greyer: about 500 pixels).

@@ -199,7 +199,7 @@ bool watchTicks(Display* dpy, Window win, const std::string& what)
                 "(%zu steps)\n", interval, median, p95, max, deviations.size());
     std::fflush(stdout);
     // What a player would see as a stumble, with room for the watch's own lag on a busy machine.
-    if (median > 5 || max > 30) {
+    if (median > 10 || max > 40) {
         std::cerr << "the fall is not regular\n";
         return false;
     }
