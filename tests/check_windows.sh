@@ -170,7 +170,7 @@ exec "$linux_program"
 EOF
 chmod +x "$scratch/linux-game"
 # The keys, then six fall steps watched from outside against their schedule: the same on both.
-moves=(brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 key:Down*8 brick:3 ticks:6,1000)
+moves=(brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 land brick:3 ticks:6,1000)
 play_by_sight "$scratch/linux-game" linux "${moves[@]}"
 
 # The installed game as the Start menu starts it: no option, no Qt setting from the environment.

@@ -14,7 +14,8 @@
 //               every landing there that misses darkens the play area one shade (at most 100 landings)
 //   brick:COLUMN[,ROW]   waits up to 3 s for the brick to show in that column (1 to 5), at that fall
 //               step or lower (0 is the top): what the window shows, read from its pixels
-//   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and drops it there
+//   land        drops the brick with Down, a press at a time, until the next brick shows
+//   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and lands it there
 //   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails
 //   ticks:N,MS  watches N fall steps of the brick from outside and fails unless they come every MS ms:
 //               prints each step's deviation from its schedule (median, p95, max) as the benchmarks do
@@ -131,6 +132,33 @@ bool awaitBrick(Display* dpy, Window win, const std::string& where)
     return false;
 }
 
+/// Drops the brick with Down, one press at a time, each seen to move it (or land it) before the next,
+/// until the next brick shows at the top: no press is left over for the next brick, however slowly
+/// the game takes them.
+bool land(Display* dpy, Window win)
+{
+    auto place = brickPlace(dpy, win);
+    for (int press = 0; press < jeu::kLandingTop / jeu::kStepHeight + 3; ++press) {
+        if (!place || !xharness::PressKey(dpy, "Down"))
+            return false;
+        std::optional<BrickPlace> now;
+        for (const auto end = Clock::now() + std::chrono::seconds(2); Clock::now() < end; sleepMs(2)) {
+            now = brickPlace(dpy, win);
+            if (now && (now->column != place->column || now->row != place->row))
+                break;
+        }
+        if (!now || (now->column == place->column && now->row == place->row)) {
+            std::cerr << "a press of Down did not move the brick\n";
+            return false;
+        }
+        if (now->row < place->row)
+            return true;  // landed: the next brick shows at the top
+        place = now;
+    }
+    std::cerr << "the brick never landed\n";
+    return false;
+}
+
 /// Steers the brick to the column `file` starts with, sees it there, and drops it.
 bool steerTo(Display* dpy, Window win, const std::string& file)
 {
@@ -148,7 +176,7 @@ bool steerTo(Display* dpy, Window win, const std::string& file)
     const int moves = column - place->column;
     const std::string key = moves < 0 ? "key:Left*" : "key:Right*";
     return (moves == 0 || playStep(dpy, win, key + std::to_string(std::abs(moves)))) &&
-           awaitBrick(dpy, win, std::to_string(column)) && playStep(dpy, win, "key:Down*11");
+           awaitBrick(dpy, win, std::to_string(column)) && land(dpy, win);
 }
 
 /// Watches `count` fall steps from outside: the moments the brick's pixels move down a step, each
@@ -244,6 +272,8 @@ bool playStep(Display* dpy, Window win, const std::string& step)
         const int status = std::system(step.substr(5).c_str());
         return status == 0;
     }
+    if (step == "land")
+        return land(dpy, win);
     if (step.rfind("steer-to:", 0) == 0)
         return steerTo(dpy, win, step.substr(9));
     if (step.rfind("brick:", 0) == 0)
