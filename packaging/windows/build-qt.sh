@@ -8,7 +8,7 @@
 #   ${TILEROOTS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tileroots}/qt-VERSION-mingw64-KEY
 # Qt is built with what the game uses alone: Core, Gui, Widgets and the Windows platform plugin, with
 # Qt's own FreeType, HarfBuzz, libpng, zlib and PCRE2; no OpenGL, network, SQL, D-Bus or image format
-# plugins. The first build takes about 15 minutes on 2 cores and 1 GB of memory; it needs Debian's
+# plugins. The first build takes 15 to 35 minutes on 2 cores and 1 GB of memory; it needs Debian's
 # source packages (a deb-src entry: scripts/setup.sh adds one) and dpkg-dev, mingw-w64 and ninja.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,7 +50,7 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 log=$work/build.log
 {
-    echo "Building Qt $version for Windows once for this machine (about 15 minutes on 2 cores)."
+    echo "Building Qt $version for Windows once for this machine (15 to 35 minutes on 2 cores)."
     echo "It is kept in $prefix; the log is $log."
 } >&2
 
