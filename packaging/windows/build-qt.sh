@@ -33,7 +33,8 @@ options=(
     -no-feature-tabletevent -no-feature-directwrite3 -no-direct2d
 )
 key=$( { printf '%s\n' "$version" "${options[@]}"; cat "$toolchain"; } | sha256sum | cut -c1-12)
-cache=${TILEROOTS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tileroots}
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache=${TILEROOTS_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/tileroots}
 prefix=$cache/qt-${version//[^A-Za-z0-9.+-]/_}-mingw64-$key
 mkdir -p "$cache"
 
