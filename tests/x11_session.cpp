@@ -72,12 +72,15 @@ struct BrickPlace {
     int row;
 };
 
+/// The brick's colour, and the band of the play area it falls through: from its entry to below its
+/// lowest step (a brick is 33 pixels high, 57 wide).
+constexpr unsigned long kBrickColour = 0xFFC0C0;
+constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
+
 /// The brick's place, from the top left of the pixels in its colour in the play area; nullopt if it
 /// does not show.
 std::optional<BrickPlace> brickPlace(Display* dpy, Window win)
 {
-    constexpr unsigned long kBrickColour = 0xFFC0C0;
-    constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
     constexpr int kLeft = jeu::kFirstColumnLeft, kWidth = jeu::kLastColumnLeft + 57 - kLeft;
     XImage* img = XGetImage(dpy, win, kLeft, kTop, kWidth, kHeight, AllPlanes, ZPixmap);
     if (!img)
@@ -99,8 +102,6 @@ std::optional<BrickPlace> brickPlace(Display* dpy, Window win)
 /// watch for each step to the millisecond); -1 if it does not show there.
 int brickRowIn(Display* dpy, Window win, int column)
 {
-    constexpr unsigned long kBrickColour = 0xFFC0C0;
-    constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
     XImage* img = XGetImage(dpy, win, jeu::ColumnLeft(column) + 6, kTop, 1, kHeight, AllPlanes, ZPixmap);
     if (!img)
         return -1;

@@ -20,8 +20,9 @@ const QStringList kStandIns = {QStringLiteral("Comic Neue"), QStringLiteral("Com
 
 void UseFixedLook()
 {
-    // Where the game ships a stand-in face beside itself (the Windows build, for the editions and for
-    // Wine, which lack the game's face), it is loaded from there, once.
+#ifdef Q_OS_WIN
+    // The Windows build ships a stand-in face beside itself, for the editions (and Wine) that lack
+    // the game's face; it is loaded from there, once. Elsewhere the system's fonts have it.
     static const bool shippedFacesLoaded = [] {
         const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
         for (const QString& file : fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files))
@@ -29,6 +30,7 @@ void UseFixedLook()
         return true;
     }();
     Q_UNUSED(shippedFacesLoaded);
+#endif
 
     // Used only where the system lacks the game's face; asking the font database first would cost
     // a full scan of the system's fonts at every start.
