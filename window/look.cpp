@@ -52,9 +52,11 @@ QFont WindowFont()
     QFont font(QString::fromUtf8(layout::kFontFamily));
     font.setPixelSize(layout::kFontPixels);
     font.setStyleHint(QFont::Cursive);
-    // Glyphs fitted to the pixel grid vertically alone, whatever the system's settings: the texts are
-    // drawn the same, pixel for pixel, on every system with the same face and engine.
+#ifdef Q_OS_WIN
+    // Glyphs fitted to the pixel grid vertically alone, as Debian's fontconfig fits them: the texts
+    // are drawn as on Linux, pixel for pixel, with the same face and engine.
     font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     // The game's texts are French, all within the face: no other face is looked for to fill in.
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
