@@ -33,7 +33,7 @@ void scoreHit(int column)
         }
     }
     w.setScoreText(std::to_string(Score));
-    w.happened({.kind = Event::Kind::Hit, .count = Score});
+    w.happened({.kind = Event::Kind::Hit, .column = column, .count = Score});
     do {
         DrawSlot(column);
     } while (!AllDistinct());
@@ -46,17 +46,17 @@ void scoreMiss(int column)
     WindowOps& w = Window();
     ++Misses;
     w.setPlayAreaFill(ShadeColors[Misses]);
-    w.happened({.kind = Event::Kind::Missed, .count = Misses});
+    w.happened({.kind = Event::Kind::Missed, .column = column, .count = Misses});
     if (Misses == kWarningMiss) {
         w.startAlerte();
-        w.happened({.kind = Event::Kind::Warned});
+        w.happened({.kind = Event::Kind::Warned, .column = column});
     }
     if (Misses >= kLosingMiss) {
         w.setLossTextVisible(true);
         w.setNewGameVisible(true);
         w.stopAlerte();
         w.hideWarning();
-        w.happened({.kind = Event::Kind::Lost});
+        w.happened({.kind = Event::Kind::Lost, .column = column});
         return;
     }
     do {
@@ -109,10 +109,13 @@ void FallStep()
     if (!GameInPlay())
         return;
     WindowOps& w = Window();
-    if (w.brickTop() >= kLandingTop)
+    if (w.brickTop() >= kLandingTop) {
         LandBrick();
-    else
-        w.setBrickTop(w.brickTop() + kStepHeight);
+        return;
+    }
+    const int top = w.brickTop() + kStepHeight;
+    w.setBrickTop(top);
+    w.happened({.kind = Event::Kind::Fell, .column = ColumnAt(w.brickLeft()), .count = StepsLeft(top)});
 }
 
 void Drop()

@@ -80,6 +80,15 @@ constexpr int ColumnAt(int left)
     return (left - (kFirstColumnLeft - kColumnPitch)) / kColumnPitch;
 }
 
+/// The fall steps a brick whose top edge is `top` has left before the step that lands it: 0 on the
+/// lowest row, 10 as it enters.
+constexpr int StepsLeft(int top)
+{
+    const int lowestTop = kEntryTop + (kLandingTop - kEntryTop + kStepHeight - 1) / kStepHeight * kStepHeight;
+    return (lowestTop - top) / kStepHeight;
+}
+static_assert(StepsLeft(kEntryTop) == 10);
+
 /// Rules of the pace.
 inline constexpr int kStartInterval = 1000;    ///< fall interval of a new game, ms
 inline constexpr int kFastestInterval = 100;   ///< the fall never gets faster than this, ms

@@ -26,6 +26,7 @@ struct Event {
     enum class Kind : std::uint8_t {
         Launched, ///< a new brick entered at the top
         Moved,    ///< the brick moved one column (only once a game has been started)
+        Fell,     ///< the brick fell one step
         Hit,      ///< the brick landed on its square
         Missed,   ///< the brick landed elsewhere
         Warned,   ///< the miss that starts the warning
@@ -33,9 +34,9 @@ struct Event {
     };
     Kind kind = Kind::Launched; ///< what happened
     int number = 0;             ///< Launched: the base number the brick shows
-    int column = 0;             ///< Launched, Moved: the column the brick is over now, 1..5
+    int column = 0;             ///< the column the brick is over now, or landed on, 1..5
     int square = 0;             ///< Launched, Moved: the square on that column's panel
-    int count = 0;              ///< Hit: the score now; Missed: the misses so far
+    int count = 0;              ///< Hit: the score now; Missed: the misses so far; Fell: the steps left before it lands
     friend bool operator==(const Event&, const Event&) = default;
 };
 

@@ -2,6 +2,8 @@
 // The rules of the game, played by calls against a recording window.
 #include "tests/rules_fixture.h"
 
+#include "game/sounds.h"
+
 #include <cstdlib>
 #include <ostream>
 #include <set>
@@ -464,7 +466,7 @@ struct EventPath {
     void (*play)(RulesTest&);                 ///< the path; events before it are forgotten
     void (*prepare)(RulesTest&);              ///< what comes first, untold; nullptr for nothing
     std::vector<Kind> told;                   ///< the kinds told, in order
-    bool stepsAside = false;                  ///< the path steers as far as it needs: its moves are not counted
+    bool stepsAside = false;                  ///< the path steers and falls as far as it needs: its moves and steps are not counted
 };
 
 /// Names a path by its description in test listings.
@@ -496,7 +498,7 @@ TEST_P(RulesEvents, TellWhatHappenedWhereItHappens)
     path.play(*this);
     std::vector<Kind> told;
     for (const Event& e : win.events)
-        if (!(path.stepsAside && e.kind == Kind::Moved))
+        if (!(path.stepsAside && (e.kind == Kind::Moved || e.kind == Kind::Fell)))
             told.push_back(e.kind);
     EXPECT_EQ(told, path.told);
 }
@@ -512,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](RulesTest& t) { EventsTest::newGame(t); jeu::SteerRight(); jeu::SteerRight(); }, {}},
         EventPath{"StepBeforeTheFirstGame", [](RulesTest&) { jeu::SteerLeft(); }, nullptr, {}},
         EventPath{"DownBeforeTheFirstGame", [](RulesTest&) { jeu::Drop(); }, nullptr, {}},
-        EventPath{"DownThatDoesNotLand", [](RulesTest&) { jeu::Drop(); }, &EventsTest::newGame, {}},
+        EventPath{"DownThatDoesNotLand", [](RulesTest&) { jeu::Drop(); }, &EventsTest::newGame, {Kind::Fell}},
         EventPath{"Hit", &EventsTest::hit, &EventsTest::newGame, {Kind::Hit, Kind::Launched}, true},
         EventPath{"FirstMiss", &EventsTest::miss, &EventsTest::newGame, {Kind::Missed, Kind::Launched}, true},
         EventPath{"NinthMiss", &EventsTest::miss, [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 8); },
@@ -537,17 +539,58 @@ TEST_F(RulesTest, EventsCarryWhatASentenceNeeds)
     EXPECT_EQ(win.events, (std::vector<Event>{{.kind = Kind::Moved, .column = 4, .square = jeu::Slots[4].Square}}));
 
     win.events.clear();
+    const int target = jeu::TargetSlot;
     hit();
     ASSERT_GE(win.events.size(), 2u);
-    EXPECT_EQ(win.events[win.events.size() - 2], (Event{.kind = Kind::Hit, .count = 1}));
+    EXPECT_EQ(win.events[win.events.size() - 2], (Event{.kind = Kind::Hit, .column = target, .count = 1}));
     win.events.clear();
+    const int missedFirst = jeu::TargetSlot % jeu::kColumns + 1;
     miss();
+    const int missedSecond = jeu::TargetSlot % jeu::kColumns + 1;
     miss();
     std::vector<Event> misses;
     for (const Event& e : win.events)
         if (e.kind == Kind::Missed)
             misses.push_back(e);
-    EXPECT_EQ(misses, (std::vector<Event>{{.kind = Kind::Missed, .count = 1}, {.kind = Kind::Missed, .count = 2}}));
+    EXPECT_EQ(misses, (std::vector<Event>{{.kind = Kind::Missed, .column = missedFirst, .count = 1},
+                                          {.kind = Kind::Missed, .column = missedSecond, .count = 2}}));
+}
+
+// Each fall step tells how many steps are left before the one that lands the brick, down to 0 on the
+// lowest row: what the step's sound is pitched by.
+TEST_F(RulesTest, EachStepTellsTheStepsLeftUntilTheLanding)
+{
+    newGame();
+    jeu::SteerLeft();
+    win.events.clear();
+    std::vector<int> left;
+    while (jeu::Score == 0 && jeu::Misses == 0) {
+        const std::size_t before = win.events.size();
+        jeu::FallStep();
+        if (win.events.size() > before && win.events[before].kind == Kind::Fell) {
+            EXPECT_EQ(win.events[before].column, 2);
+            left.push_back(win.events[before].count);
+        }
+    }
+    EXPECT_EQ(left, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+// Every event of a game makes its own sound, at the column where it happens.
+TEST(Sounds, EachEventSoundsAtItsColumn)
+{
+    using jeu::Cue;
+    using jeu::Sound;
+    const std::pair<Event, Cue> table[] = {
+        {{.kind = Kind::Launched, .number = 7, .column = 3, .square = 49}, {.sound = Sound::Launch, .column = 3}},
+        {{.kind = Kind::Fell, .column = 2, .count = 4}, {.sound = Sound::Step, .column = 2, .stepsLeft = 4}},
+        {{.kind = Kind::Moved, .column = 5, .square = 16}, {.sound = Sound::Move, .column = 5}},
+        {{.kind = Kind::Hit, .column = 1, .count = 12}, {.sound = Sound::Hit, .column = 1}},
+        {{.kind = Kind::Missed, .column = 4, .count = 2}, {.sound = Sound::Miss, .column = 4}},
+        {{.kind = Kind::Warned, .column = 2}, {.sound = Sound::Warning, .column = 2}},
+        {{.kind = Kind::Lost, .column = 5}, {.sound = Sound::Loss, .column = 5}},
+    };
+    for (const auto& [event, cue] : table)
+        EXPECT_EQ(jeu::CueFor(event), cue) << "event kind " << static_cast<int>(event.kind);
 }
 
 } // namespace
