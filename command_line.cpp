@@ -29,12 +29,13 @@ constexpr std::array<std::string_view, 3> kQtJoinedOptions{"style=", "stylesheet
 
 std::string usage(const std::string& program)
 {
-    return "Usage: " + program + " [--help] [--version] [Qt options]\n"
+    return "Usage: " + program + " [--help] [--version] [--mute] [Qt options]\n"
            "A game in French for practising square numbers: steer the falling brick onto the\n"
            "panel that shows its square, with the Left, Right and Down arrow keys.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
+           "      --mute     start without sound, this time only (the M key turns it on and off)\n"
            "\n"
            "Qt's options work too, such as -platform NAME, -display DISPLAY or -style NAME.\n"
            "See tileroots(6).\n";
@@ -52,12 +53,17 @@ Decision Decide(const std::string& program, const std::string& version, const st
 {
     bool platformChosen = !env.qpaPlatform.empty();
     bool displayNamed = false;
+    bool mute = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
             return Decision{Action::Print, usage(program), 0};
         if (arg == "--version")
             return Decision{Action::Print, program + " " + version + "\n", 0};
+        if (arg == "--mute") {
+            mute = true;
+            continue;
+        }
         if (arg.size() < 2 || arg[0] != '-')
             return refuse(2, program + ": unexpected argument '" + arg + "' (see " + program + " --help)");
         const std::string_view name = std::string_view(arg).substr(arg.starts_with("--") ? 2 : 1);
@@ -80,7 +86,7 @@ Decision Decide(const std::string& program, const std::string& version, const st
         !displayNamed)
         return refuse(1, program + ": no display to show the game on: set DISPLAY or WAYLAND_DISPLAY, "
                                "or choose a platform with -platform or QT_QPA_PLATFORM");
-    return {};
+    return Decision{Action::Play, "", 0, mute};
 }
 
 } // namespace command_line

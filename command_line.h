@@ -20,6 +20,7 @@ struct Decision {
     Action action = Action::Play; ///< what to do
     std::string text;             ///< what to print, ending with a newline; empty for Play
     int status = 0;               ///< the exit status for Print and Refuse
+    bool mute = false;            ///< Play: --mute was given, the game starts silent for this run
 };
 
 /// What the environment says about where a window could show.
@@ -40,7 +41,7 @@ struct Environment {
 };
 
 /// Reads `args` (argv[1..]) for the program called `program`, version `version`. The game's own options are
-/// --help (-h) and --version; Qt's options (-platform, -style, -display, ...) are left to Qt. Anything else
+/// --help (-h), --version and --mute; Qt's options (-platform, -style, -display, ...) are left to Qt. Anything else
 /// is refused with status 2; where the display is named by the environment, with no display, no Wayland
 /// display and no platform chosen, status 1.
 Decision Decide(const std::string& program, const std::string& version, const std::vector<std::string>& args,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
 #include "command_line.h"
+#include "sound/speaker.h"
 #include "window/accessible_roles.h"
+#include "window/settings.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -48,6 +50,8 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
     QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
     TForm1 form;
+    form.useSettings(settings::DefaultFile(), decision.mute);
+    form.setSpeaker(sound::SystemSpeaker());
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();
     return QApplication::exec();

@@ -3,12 +3,14 @@
 # Sourced, not run: it expects `set -euo pipefail` and the project's root as the current folder.
 
 # What building and playing needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-comic-neue)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libsdl2-dev libasound2-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
                desktop-file-utils appstream dpkg-dev debhelper file lintian man-db
                # a screen reader's whole chain: buses, window manager, speech
-               dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+               dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+               # a sound server of the tests' own, its null sink recorded
+               pulseaudio pulseaudio-utils)
 # What building for Windows needs on top of building: the cross compiler, the installer's maker, and
 # dpkg-dev for Debian's source of Qt; what testing that build needs: Wine, OCR and the resource reader.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix nsis zip dpkg-dev)

@@ -87,7 +87,7 @@ unknown=$(grep -E '^[IPX]: ' "$work/lintian.txt" | grep -v -E "$known_notes" || 
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-comic-neue; do
+for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libasound2 qt6-qpa-plugins fonts-comic-neue; do
     grep -q "\b$need\b" <<< "$depends" || fail "missing dependency: $need"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "the package does not recommend qt6-wayland"

@@ -47,6 +47,8 @@ Maintainer: Package Test <package-test@tileroots.invalid>
 Build-Depends: debhelper-compat (= 13),
                cmake,
                qt6-base-dev,
+               libsdl2-dev,
+               libasound2-dev,
                fonts-comic-neue <!nocheck>,
                libgtest-dev <!nocheck>,
                libx11-dev <!nocheck>,

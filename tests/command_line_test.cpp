@@ -28,6 +28,7 @@ struct Case {
     Action action;
     int status;
     const char* says; ///< a piece of what is printed; "" for Play
+    bool mute = false; ///< Play: the game starts silent
 };
 
 /// Names a case by its description in test listings.
@@ -50,8 +51,10 @@ TEST_P(CommandLine, Decides)
         EXPECT_NE(d.text.find(c.says), std::string::npos) << d.text;
         EXPECT_EQ(d.text.back(), '\n');
     }
-    if (c.action == Action::Refuse)  // one line
+    if (c.action == Action::Refuse) {  // one line
         EXPECT_EQ(d.text.find('\n'), d.text.size() - 1) << d.text;
+    }
+    EXPECT_EQ(d.mute, c.mute);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"nothing_on_X11", {}, kX11, Action::Play, 0, ""},
         Case{"nothing_on_Wayland", {}, kWayland, Action::Play, 0, ""},
+        Case{"mute", {"--mute"}, kX11, Action::Play, 0, "", true},
+        Case{"mute_among_Qt_options", {"-style", "fusion", "--mute", "-platform", "xcb"}, kX11, Action::Play, 0, "", true},
+        Case{"mute_without_display", {"--mute"}, kNoDisplay, Action::Refuse, 1, "no display"},
+        Case{"help_tells_of_mute", {"--help"}, kX11, Action::Print, 0, "--mute"},
         Case{"version_without_display", {"--version"}, kNoDisplay, Action::Print, 0, "tileroots 1.2.3\n"},
         Case{"help_without_display", {"--help"}, kNoDisplay, Action::Print, 0, "Usage: tileroots"},
         Case{"short_help", {"-h"}, kX11, Action::Print, 0, "--version"},

@@ -72,7 +72,9 @@ private Q_SLOTS:
                                   "Vous pouvez accélérer la chute avec la flèche bas.\n"
                                   "\n"
                                   "A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un\n"
-                                  "message d'alerte clignote. A la dixième erreur, vous avez perdu."
+                                  "message d'alerte clignote. A la dixième erreur, vous avez perdu.\n"
+                                  "\n"
+                                  "La touche M coupe le son ou le remet."
                                << false;
         QTest::newRow("Button3") << "Button3" << QRect(224, 360, 153, 33) << "Retourner au jeu" << false;
     }

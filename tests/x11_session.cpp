@@ -19,6 +19,7 @@
 //   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails
 //   ticks:N,MS  watches N fall steps of the brick from outside and fails unless they come every MS ms:
 //               prints each step's deviation from its schedule (median, p95, max) as the benchmarks do
+// X11_SESSION_STDERR=FILE keeps the program's error output in FILE.
 #include "game/jeu.h"
 #include "tests/xharness.h"
 
@@ -395,6 +396,8 @@ int main(int argc, char* argv[])
     errText << errFile.rdbuf();
     unlink(errPath.c_str());
     const std::string err = errText.str();
+    if (const char* keep = std::getenv("X11_SESSION_STDERR"))  // for a test that reads what the program said
+        std::ofstream(keep) << err;
     if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos)
         return fail("a sanitizer reported on the program's error output:\n" + err);
     if (!WIFEXITED(status))

@@ -95,6 +95,8 @@ inline const QStringList kExplanations = {
     QString(),
     QStringLiteral("A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un"),
     QStringLiteral("message d'alerte clignote. A la dixième erreur, vous avez perdu."),
+    QString(),
+    QStringLiteral("La touche M coupe le son ou le remet."),
 };
 
 } // namespace layout

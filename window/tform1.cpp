@@ -3,13 +3,16 @@
 
 #include "game/jeu.h"
 #include "game/random.h"
+#include "game/sounds.h"
 #include "window/accessible_roles.h"
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
 #include "window/narrator.h"
 #include "window/precise_timer.h"
+#include "window/settings.h"
 #include "window/trace.h"
+#include "sound/speaker.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -202,6 +205,9 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
     case Qt::Key_Down:
         jeu::Drop();
         break;
+    case Qt::Key_M:
+        toggleSound();
+        break;
     default:
         return;
     }
@@ -291,6 +297,44 @@ void TForm1::happened(const jeu::Event& event)
 {
     if (screen_reader::Listening())
         heard_.push_back(event);
+    if (speaker_ && soundOn_)
+        play(jeu::CueFor(event));
+}
+
+void TForm1::play(const jeu::Cue& cue)
+{
+    using namespace std::chrono;
+    sound::Samples samples = sound::Render(cue);
+    // A step or a move sounds at once; an outcome and the next brick sound one after the other, so
+    // that the hit or the miss is heard whole.
+    int delay = 0;
+    if (cue.sound != jeu::Sound::Step && cue.sound != jeu::Sound::Move) {
+        const auto now = steady_clock::now();
+        const auto wait = std::max(sequenceEnds_ - now, steady_clock::duration::zero());
+        delay = static_cast<int>(duration_cast<microseconds>(wait).count() * sound::kRate / 1'000'000);
+        sequenceEnds_ = now + wait + microseconds(static_cast<long long>(samples.size() / 2) * 1'000'000 / sound::kRate);
+    }
+    speaker_->play(std::move(samples), delay);
+}
+
+void TForm1::setSpeaker(std::unique_ptr<sound::Speaker> speaker)
+{
+    speaker_ = std::move(speaker);
+}
+
+void TForm1::useSettings(const QString& file, bool muteThisRun)
+{
+    settingsFile_ = file;
+    soundOn_ = settings::Load(file).sound && !muteThisRun;
+}
+
+void TForm1::toggleSound()
+{
+    soundOn_ = !soundOn_;
+    if (!settingsFile_.isEmpty())
+        settings::Save(settingsFile_, {.sound = soundOn_});
+    if (screen_reader::Listening())
+        narrator_->say(soundOn_ ? QStringLiteral("Son remis.") : QStringLiteral("Son coupé."));
 }
 
 void TForm1::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 #include "game/jeu.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,12 @@ class QPushButton;
 class PreciseTimer;
 namespace screen_reader {
 class Narrator;
+}
+namespace sound {
+class Speaker;
+}
+namespace jeu {
+struct Cue;
 }
 
 /// The game's one window: the play area, the brick, the five landing panels, the score, the buttons,
@@ -55,6 +62,14 @@ public:
     bool ResumeAfterHelp = false;
     /// Whether the explanations' text has been written into `Memo1`, which happens when they first open.
     bool ExplanationsWritten = false;
+
+    /// Plays the game's sounds on `speaker`; none plays them nowhere.
+    void setSpeaker(std::unique_ptr<sound::Speaker> speaker);
+    /// Keeps the player's choice of sound in `file`, read now; `muteThisRun` starts silent without
+    /// changing the file.
+    void useSettings(const QString& file, bool muteThisRun);
+    /// Whether the game's sounds play (M turns them off and on).
+    bool soundOn() const { return soundOn_; }
 
     // The rules' window operations.
     int brickLeft() const override;
@@ -110,10 +125,18 @@ private:
     /// Says to screen readers what the event just handled brought to the game, if anything, and which
     /// panels it renamed. Nothing is built when no screen reader listens.
     void tellScreenReaders();
+    /// M: the sounds off, or on again; the choice is kept for the next runs.
+    void toggleSound();
+    /// Plays `cue`, after the outcome and the brick already playing when it is one of those.
+    void play(const jeu::Cue& cue);
 
     std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
     std::unique_ptr<screen_reader::Narrator> narrator_;     ///< what the game says aloud
     std::vector<jeu::Event> heard_;                         ///< what the rules told during the event being handled
+    std::unique_ptr<sound::Speaker> speaker_;               ///< where the sounds go; none: silence
+    bool soundOn_ = true;                                   ///< the player's choice, M
+    QString settingsFile_;                                  ///< where the choice is kept; none: not kept
+    std::chrono::steady_clock::time_point sequenceEnds_;    ///< when the outcome and brick sounds queued so far end
 };
 
 /// The program's one window, while it exists.
