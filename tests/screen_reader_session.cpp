@@ -73,7 +73,7 @@ public:
     {
         keys_.press("Return");
         // The key's echo and the focus that the hidden button hands to the window come first.
-        static const std::regex brick(R"((\d+) au carré\. Case 3 : (\d+)\.?)");
+        static const std::regex brick(R"((\d+) au carré, (\d+)\.?)");
         static const std::regex before(R"((return|TILEROOTS.*))");
         heardBrick(expect("the first brick", brick, 10s, &before), 1);
     }
@@ -91,11 +91,10 @@ public:
                 throw Failure("no panel shows " + std::to_string(wanted) + " for " + std::to_string(number_) + "²");
             keys_.press(right ? "Right" : "Left");
             column_ += right ? 1 : -1;
-            static const std::regex panel(R"(Case (\d) : (\d+)\.?)");
+            // The square alone is said: the step's sound tells where the brick went.
+            static const std::regex panel(R"((\d+)\.?)");
             const std::smatch m = expect("the square under the brick after a step", panel, 5s);
-            if (std::stoi(m[1]) != column_)
-                throw Failure("after a step to column " + std::to_string(column_) + " Orca said \"" + heard_ + "\"");
-            squares_[column_] = std::stoi(m[2]);
+            squares_[column_] = std::stoi(m[1]);
             ++steps_;
         }
     }
@@ -116,7 +115,7 @@ public:
     {
         steerFor(true);
         const std::string said = dropUntilLanded();
-        static const std::regex outcome(R"(Juste ! Score : (\d+)\. (\d+) au carré\. Case 3 : (\d+)\.?)");
+        static const std::regex outcome(R"(Score (\d+), (\d+) au carré, (\d+)\.?)");
         std::smatch m;
         if (!std::regex_match(said, m, outcome) || std::stoi(m[1]) != ++score_)
             throw Failure("a hit was told as \"" + said + "\"");
@@ -131,12 +130,12 @@ public:
         ++misses_;
         const std::string count = misses_ == 1 ? "1 erreur" : std::to_string(misses_) + " erreurs";
         if (misses_ == 10) {
-            if (said != "Raté ! 10 erreurs. Perdu !" && said != "Raté ! 10 erreurs. Perdu !.")
+            if (said != "10 erreurs, Perdu !" && said != "10 erreurs, Perdu !.")
                 throw Failure("the tenth miss was told as \"" + said + "\"");
             return;
         }
         const std::string warning = misses_ == 9 ? "Vous n'avez plus le droit à l'erreur ! " : "";
-        const std::regex outcome("Raté ! " + count + "\\. " + warning + R"((\d+) au carré\. Case 3 : (\d+)\.?)");
+        const std::regex outcome(count + ", " + warning + R"((\d+) au carré, (\d+)\.?)");
         std::smatch m;
         if (!std::regex_match(said, m, outcome))
             throw Failure("miss " + std::to_string(misses_) + " was told as \"" + said + "\"");
@@ -203,10 +202,9 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     if (const int n = times("Perdu !"); n != 1)
         throw Failure("\"Perdu !\" was said " + std::to_string(n) + " times");
     // A panel is renamed when its caption changes, once an event at most: a new game renames the brick and
-    // the five panels, a landing the brick and the one or two panels it redraws. (The spoken line reads as
-    // a label too: each step's sentence, "Case 2 : 81", renames it, and is not a panel's.)
+    // the five panels, a landing the brick and the one or two panels it redraws.
     const int landings = 1 + misses;
-    if (const int renames = desktop.orca().panelRenames() - player.steps(); renames > 6 + 3 * landings)
+    if (const int renames = desktop.orca().panelRenames(); renames > 6 + 3 * landings)
         throw Failure("Orca heard of " + std::to_string(renames) + " name changes of the panels in one game, more than " +
                       std::to_string(6 + 3 * landings));
     // Screen readers call the game by the name people know, not by its desktop id.

@@ -44,10 +44,10 @@ private:
         return line ? line->text(QAccessible::Name) : QString();
     }
 
-    /// "7 au carré. Case 3 : 49" for the brick in play, over the middle panel.
+    /// "7 au carré, 49" for the brick in play, over the middle panel.
     static QString newBrick()
     {
-        return QString("%1 au carré. Case 3 : %2").arg(jeu::Slots[jeu::TargetSlot].Number).arg(jeu::Slots[3].Square);
+        return QString("%1 au carré, %2").arg(jeu::Slots[jeu::TargetSlot].Number).arg(jeu::Slots[3].Square);
     }
 
 private Q_SLOTS:
@@ -154,29 +154,29 @@ private Q_SLOTS:
         for (int key : keys)
             Press(*form, Qt::Key(key));
         QCOMPARE(sentences->said, said);
-        QCOMPARE(sentence(), said ? QString("Case %1 : %2").arg(column).arg(jeu::Slots[column].Square) : first);
+        QCOMPARE(sentence(), said ? QString::number(jeu::Slots[column].Square) : first);
     }
 
     void aHitIsSaidWithTheScoreThenTheNextBrick()
     {
         Click(*form, form->Button1);
         HitByKeys(*form);
-        QCOMPARE(sentence(), "Juste ! Score : 1. " + newBrick());
+        QCOMPARE(sentence(), "Score 1, " + newBrick());
         sentences->said = 0;
         HitByKeys(*form);  // steps, drops and a landing that redraws a panel: one sentence for the landing
-        QCOMPARE(sentence(), "Juste ! Score : 2. " + newBrick());
+        QCOMPARE(sentence(), "Score 2, " + newBrick());
     }
 
     void missesAreCountedTheWarningSaidOnceAndTheLossOnce()
     {
         Click(*form, form->Button1);
         MissByKeys(*form);
-        QCOMPARE(sentence(), "Raté ! 1 erreur. " + newBrick());
+        QCOMPARE(sentence(), "1 erreur, " + newBrick());
         for (int k = 2; k <= 8; ++k)
             MissByKeys(*form);
-        QCOMPARE(sentence(), "Raté ! 8 erreurs. " + newBrick());
+        QCOMPARE(sentence(), "8 erreurs, " + newBrick());
         MissByKeys(*form);
-        QCOMPARE(sentence(), "Raté ! 9 erreurs. Vous n'avez plus le droit à l'erreur ! " + newBrick());
+        QCOMPARE(sentence(), "9 erreurs, Vous n'avez plus le droit à l'erreur ! " + newBrick());
         // The warning blinks, and the fall goes on tick by tick: nothing of it is said.
         sentences->said = 0;
         for (int i = 0; i < 4; ++i) {
@@ -185,7 +185,7 @@ private Q_SLOTS:
         }
         QCOMPARE(sentences->said, 0);
         MissByKeys(*form);
-        QCOMPARE(sentence(), QString("Raté ! 10 erreurs. Perdu !"));
+        QCOMPARE(sentence(), QString("10 erreurs, Perdu !"));
         // After the loss, drops and ticks say nothing more.
         sentences->said = 0;
         Press(*form, Qt::Key_Down);
@@ -216,7 +216,7 @@ private Q_SLOTS:
         for (int tick = 1; tick <= 11; ++tick)
             form->chronoTimer();
         QCOMPARE(sentences->said, 1);
-        QVERIFY2(sentence().startsWith(jeu::Misses ? "Raté ! 1 erreur. " : "Juste ! Score : 1. "), qPrintable(sentence()));
+        QVERIFY2(sentence().startsWith(jeu::Misses ? "1 erreur, " : "Score 1, "), qPrintable(sentence()));
         QVERIFY(sentence().endsWith(newBrick()));
     }
 };

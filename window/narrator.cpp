@@ -25,13 +25,6 @@ const layout::Control& control(const char* name)
     Q_UNREACHABLE();
 }
 
-/// How the landing panel of `column` (1..5) reads with `square` on it.
-QString underBrick(int column, int square)
-{
-    const char* panel = layout::kLandingPanels.at(static_cast<std::size_t>(column - 1));
-    return PanelReading(QString::fromUtf8(control(panel).spoken), QString::number(square));
-}
-
 /// A widget with no size, which nobody sees nor clicks.
 template <typename T>
 T* unseen(QWidget* parent)
@@ -66,15 +59,18 @@ QString PanelReading(const QString& name, const QString& caption)
 
 QString Sentence(const std::vector<jeu::Event>& events)
 {
+    // The sounds tell the outcome and where the brick is; the words tell only the numbers a player
+    // decides on, as few of them as will do: the formula, the square under the brick, the score or
+    // the misses, the warning and the loss. Such as "Score 5, 8 au carré, 36".
     using Kind = jeu::Event::Kind;
     QStringList parts;
     for (const jeu::Event& e : events) {
         switch (e.kind) {
         case Kind::Hit:
-            parts << QStringLiteral("Juste ! Score : %1.").arg(e.count);
+            parts << QStringLiteral("Score %1").arg(e.count);
             break;
         case Kind::Missed:
-            parts << (e.count == 1 ? QStringLiteral("Raté ! 1 erreur.") : QStringLiteral("Raté ! %1 erreurs.").arg(e.count));
+            parts << (e.count == 1 ? QStringLiteral("1 erreur") : QStringLiteral("%1 erreurs").arg(e.count));
             break;
         case Kind::Warned:
             parts << QString::fromUtf8(control("Label3").text);
@@ -83,15 +79,24 @@ QString Sentence(const std::vector<jeu::Event>& events)
             parts << QString::fromUtf8(control("Label2").text);
             break;
         case Kind::Launched:
-            parts << SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) + QLatin1Char('.')
-                  << underBrick(e.column, e.square);
+            parts << SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) << QString::number(e.square);
             break;
         case Kind::Moved:
-            parts << underBrick(e.column, e.square);
+            parts << QString::number(e.square);
+            break;
+        case Kind::Fell:
             break;
         }
     }
-    return parts.join(QLatin1Char(' '));
+    // Commas between the facts: a screen reader pauses less at a comma than at a full stop. A fact
+    // that ends in "!" (the warning, the loss) needs none.
+    QString sentence;
+    for (const QString& part : parts) {
+        if (!sentence.isEmpty())
+            sentence += sentence.endsWith(QLatin1Char('!')) ? QStringLiteral(" ") : QStringLiteral(", ");
+        sentence += part;
+    }
+    return sentence;
 }
 
 Narrator::Narrator(QWidget* window)

@@ -27,7 +27,7 @@ QString SpokenFormula(const QString& caption);
 /// name alone while the caption is empty.
 QString PanelReading(const QString& name, const QString& caption);
 
-/// The French sentence that tells `events`, in order, such as "Juste ! Score : 5. 8 au carré. Case 3 : 36";
+/// The French sentence that tells `events`, in order, such as "Score 5, 8 au carré, 36";
 /// empty when there is nothing to say.
 QString Sentence(const std::vector<jeu::Event>& events);
 
