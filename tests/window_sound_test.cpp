@@ -126,6 +126,34 @@ private Q_SLOTS:
         QCOMPARE(played.size(), 1u);
     }
 
+    void mTypedAsTextOrWithControlIsNotTheSoundKey_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("in the score box") << "Edit1" << int(Qt::NoModifier);
+        QTest::newRow("in the explanations") << "Memo1" << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+M") << "" << int(Qt::ControlModifier);
+        QTest::newRow("Alt+M") << "" << int(Qt::AltModifier);
+    }
+
+    void mTypedAsTextOrWithControlIsNotTheSoundKey()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, modifiers);
+        open();
+        if (focus == "Memo1")
+            Click(*form, form->Button2);
+        if (!focus.isEmpty()) {
+            auto* w = form->findChild<QWidget*>(focus);
+            QVERIFY(w);
+            w->setFocus();
+            QCOMPARE(QApplication::focusWidget(), w);
+        }
+        Press(*form, Qt::Key_M, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(form->soundOn());
+        QVERIFY(!QFile::exists(settingsFile()));
+    }
+
     void muteForOneRunLeavesTheChoiceAlone()
     {
         open(true);

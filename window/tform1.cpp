@@ -193,7 +193,7 @@ void TForm1::Button1Click()
     tellScreenReaders();
 }
 
-void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
+void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 {
     switch (key) {
     case Qt::Key_Left:
@@ -206,6 +206,11 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers)
         jeu::Drop();
         break;
     case Qt::Key_M:
+        // A letter typed into the score box or the explanations is text, as it always was.
+        if (qobject_cast<QLineEdit*>(focusWidget()) || qobject_cast<QPlainTextEdit*>(focusWidget()))
+            return;
+        if (shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return;
         toggleSound();
         break;
     default:
