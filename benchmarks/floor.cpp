@@ -8,6 +8,7 @@
 //        tileroots_floor steer                  Left and Right move its button, for a measure from outside
 //        tileroots_floor fall                   its button steps down every 100 ms, until it is closed
 //        tileroots_floor score-field            a line edit where the game's score is, with the focus
+//        tileroots_floor after-sounds           at rest (it makes no sound)
 #include "benchmarks/meters.h"
 
 #include <QApplication>
@@ -107,6 +108,8 @@ int main(int argc, char* argv[])
             startFalling(100);
             bench::ReportReady();
         });
+    } else if (std::strcmp(mode, "after-sounds") == 0) {
+        QTimer::singleShot(300, &window, [] { bench::ReportReady(); });  // it has no sounds: just at rest
     } else if (std::strcmp(mode, "score-field") == 0) {
         auto* field = new QLineEdit(&window);
         field->setGeometry(24, 120, 97, 31);

@@ -5,10 +5,15 @@
 //        tileroots_probe keys COUNT             a game held still: COUNT key latencies
 //        tileroots_probe fall                   a game falling at 100 ms, until it is closed
 //        tileroots_probe score-field            the window idle with the focus in the score field
+//        tileroots_probe after-sounds           a game played until a brick has landed, its sounds heard,
+//                                               then held by the explanations: at rest
+// The sounds play as in the game: on the system's output, unless the settings file turns them off.
 // Every brick's target is the middle panel, so the bricks fall straight onto it and the game goes on.
 #include "benchmarks/meters.h"
 #include "game/jeu.h"
 #include "game/random.h"
+#include "sound/speaker.h"
+#include "window/settings.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -23,12 +28,14 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s ticks INTERVAL COUNT | keys COUNT | fall | score-field\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ticks INTERVAL COUNT | keys COUNT | fall | score-field | after-sounds\n", argv[0]);
         return 2;
     }
     const char* mode = argv[1];
 
     TForm1 form;
+    form.useSettings(settings::DefaultFile(), false);
+    form.setSpeaker(sound::SystemSpeaker());
     jeu::RandSeed(1);
     jeu::SetRandomSource([](std::uint32_t n) {
         static std::uint32_t s = 12345;
@@ -62,6 +69,12 @@ int main(int argc, char* argv[])
             startFalling(100);
             bench::ReportReady();
         });
+    } else if (std::strcmp(mode, "after-sounds") == 0) {
+        QTimer::singleShot(300, &form, [=] { startFalling(100); });
+        // A brick lands after 11 steps; then the explanations hold the fall, and the output has the
+        // time to close (1.5 s after the last sound, seen by a thread that looks every 0.5 s).
+        QTimer::singleShot(2000, &form, [&form] { form.Button2Click(); });
+        QTimer::singleShot(5000, &form, [] { bench::ReportReady(); });
     } else if (std::strcmp(mode, "score-field") == 0) {
         QTimer::singleShot(300, &form, [&form] {
             form.activateWindow();

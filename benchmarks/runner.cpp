@@ -3,7 +3,7 @@
 //
 // usage: bench_runner GAME FLOOR PROBE [--runs N] [--idle-seconds S] [--fall-seconds S]
 //                     [--fast-ticks N] [--slow-ticks N] [--presses N] [--outside-presses N]
-//                     [--only keys|start-up]
+//                     [--only keys|start-up|after-sounds]
 // GAME is the game's program, FLOOR the bare window, PROBE the game's window measured from inside.
 // Start-up, memory, CPU and key latency are read from outside the process, as the X server sees them:
 // an X damage event for the first frame and for the first pixels an arrow key moves, /proc for the peak
@@ -46,7 +46,7 @@ struct Options {
     int slowTicks = 10;
     int presses = 120;
     int outsidePresses = 10;
-    std::string only;  ///< "keys" or "start-up" for that measure alone; empty for all
+    std::string only;  ///< "keys", "start-up" or "after-sounds" for that measure alone; empty for all
 };
 
 double ms(Clock::duration d)
@@ -122,6 +122,22 @@ public:
     void fallingCpu(const std::string& program, const std::string& side)
     {
         cpuIn(program, "fall", side, "CPU falling at 100 ms (ms / 10 s)", opt_.fallSeconds);
+    }
+
+    /// CPU at rest after sounds have played (and their output has had the time to close), and the
+    /// peak memory with them.
+    void afterSoundsCpu(const std::string& program, const std::string& side)
+    {
+        Pipe out;
+        const pid_t pid = xharness::Spawn(program, {"after-sounds"}, display_, out.write);
+        out.closeWrite();
+        if (!out.waitFor("ready", std::chrono::seconds(30))) {
+            xharness::Kill(pid);
+            throw std::runtime_error(program + ": never ready in mode after-sounds");
+        }
+        figures_[side]["CPU idle after sounds (ms / 10 s)"].push_back(cpuOver(pid, opt_.idleSeconds));
+        figures_[side]["peak memory after sounds (MB)"].push_back(static_cast<double>(xharness::PeakResidentKiB(pid)) / 1024.0);
+        xharness::Kill(pid);
     }
 
     /// CPU idle with the focus in a text field, where the caret blinks.
@@ -245,6 +261,11 @@ public:
     {
         for (int i = 0; i < opt_.runs; ++i) {
             std::cerr << "run " << i + 1 << "/" << opt_.runs << '\n';
+            if (opt_.only == "after-sounds") {
+                afterSoundsCpu(opt_.probe, "game");
+                afterSoundsCpu(opt_.floor, "floor");
+                continue;
+            }
             // In turn, the game first one run and the bare window first the next.
             for (int k = 0; k < 2 && opt_.only != "start-up"; ++k) {
                 if ((i + k) % 2 == 0)
@@ -266,6 +287,8 @@ public:
             scoreFieldCpu(opt_.floor, "floor");
             fallingCpu(opt_.probe, "game");
             fallingCpu(opt_.floor, "floor");
+            afterSoundsCpu(opt_.probe, "game");
+            afterSoundsCpu(opt_.floor, "floor");
             ticks(opt_.probe, "game", 100, opt_.fastTicks);
             ticks(opt_.floor, "floor", 100, opt_.fastTicks);
             ticks(opt_.probe, "game", 1000, opt_.slowTicks);
@@ -288,6 +311,8 @@ public:
             "CPU idle (ms / 10 s)",
             "CPU idle, focus in the score field (ms / 10 s)",
             "CPU falling at 100 ms (ms / 10 s)",
+            "CPU idle after sounds (ms / 10 s)",
+            "peak memory after sounds (MB)",
             "tick deviation at 100 ms (ms): median",
             "tick deviation at 100 ms (ms): p95",
             "tick deviation at 100 ms (ms): max",
@@ -476,8 +501,8 @@ int main(int argc, char* argv[])
         const std::string flag = argv[i];
         if (flag == "--only") {
             o.only = argv[i + 1];
-            if (o.only != "keys" && o.only != "start-up") {
-                std::cerr << "--only takes keys or start-up\n";
+            if (o.only != "keys" && o.only != "start-up" && o.only != "after-sounds") {
+                std::cerr << "--only takes keys, start-up or after-sounds\n";
                 return 2;
             }
             continue;
