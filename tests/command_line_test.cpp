@@ -85,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
              Action::Play, 0, ""},
         Case{"Qt_options_joined", {"-style=fusion", "--stylesheet=a.qss"}, kX11, Action::Play, 0, ""},
         Case{"value_of_Qt_option_is_not_read_as_option", {"-title", "--version"}, kX11, Action::Play, 0, ""}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.what); });
 
 } // namespace

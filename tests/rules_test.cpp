@@ -509,24 +509,24 @@ INSTANTIATE_TEST_SUITE_P(
         EventPath{"NewGame", &EventsTest::newGame, nullptr, {Kind::Launched}},
         EventPath{"StepLeft", [](RulesTest&) { jeu::SteerLeft(); }, &EventsTest::newGame, {Kind::Moved}},
         EventPath{"StepAgainstTheLeftEdge", [](RulesTest&) { jeu::SteerLeft(); },
-                  [](RulesTest& t) { EventsTest::newGame(t); jeu::SteerLeft(); jeu::SteerLeft(); }, {}},
+                  [](RulesTest& test) { EventsTest::newGame(test); jeu::SteerLeft(); jeu::SteerLeft(); }, {}},
         EventPath{"StepAgainstTheRightEdge", [](RulesTest&) { jeu::SteerRight(); },
-                  [](RulesTest& t) { EventsTest::newGame(t); jeu::SteerRight(); jeu::SteerRight(); }, {}},
+                  [](RulesTest& test) { EventsTest::newGame(test); jeu::SteerRight(); jeu::SteerRight(); }, {}},
         EventPath{"StepBeforeTheFirstGame", [](RulesTest&) { jeu::SteerLeft(); }, nullptr, {}},
         EventPath{"DownBeforeTheFirstGame", [](RulesTest&) { jeu::Drop(); }, nullptr, {}},
         EventPath{"DownThatDoesNotLand", [](RulesTest&) { jeu::Drop(); }, &EventsTest::newGame, {Kind::Fell}},
         EventPath{"Hit", &EventsTest::hit, &EventsTest::newGame, {Kind::Hit, Kind::Launched}, true},
         EventPath{"FirstMiss", &EventsTest::miss, &EventsTest::newGame, {Kind::Missed, Kind::Launched}, true},
-        EventPath{"NinthMiss", &EventsTest::miss, [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 8); },
+        EventPath{"NinthMiss", &EventsTest::miss, [](RulesTest& test) { EventsTest::newGame(test); EventsTest::missTimes(test, 8); },
                   {Kind::Missed, Kind::Warned, Kind::Launched}, true},
-        EventPath{"TenthMiss", &EventsTest::miss, [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 9); },
+        EventPath{"TenthMiss", &EventsTest::miss, [](RulesTest& test) { EventsTest::newGame(test); EventsTest::missTimes(test, 9); },
                   {Kind::Missed, Kind::Lost}, true},
         EventPath{"DownAfterTheLoss", [](RulesTest&) { jeu::Drop(); },
-                  [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 10); }, {}},
+                  [](RulesTest& test) { EventsTest::newGame(test); EventsTest::missTimes(test, 10); }, {}},
         EventPath{"StepAfterTheLoss", [](RulesTest&) { jeu::SteerRight(); },
-                  [](RulesTest& t) { EventsTest::newGame(t); EventsTest::missTimes(t, 10); jeu::SteerLeft(); },
+                  [](RulesTest& test) { EventsTest::newGame(test); EventsTest::missTimes(test, 10); jeu::SteerLeft(); },
                   {Kind::Moved}}),
-    [](const testing::TestParamInfo<EventPath>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<EventPath>& row) { return std::string(row.param.what); });
 
 TEST_F(RulesTest, EventsCarryWhatASentenceNeeds)
 {
