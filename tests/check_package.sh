@@ -29,7 +29,9 @@ if readelf -d "$work/prefix/$bindir/tileroots" | grep -q -E 'RUNPATH|RPATH'; the
     fail "the installed program has a RUNPATH"
 fi
 desktop=$(echo "$work"/prefix/share/applications/*.desktop)
-desktop-file-validate "$desktop"
+# Not even a hint: one that names two main categories would show the game twice in some menus.
+hints=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $hints"
+[ -z "$hints" ] || fail "desktop-file-validate has something to say: $hints"
 for size in 32 48 64 128 256; do
     icon=$(echo "$work"/prefix/share/icons/hicolor/${size}x${size}/apps/*.png)
     file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size px icon: $icon"
