@@ -90,12 +90,12 @@ struct Recorder {
 
     void start()
     {
-        pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+        pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
         pa_buffer_attr attr{};
         attr.maxlength = std::uint32_t(-1);
         attr.fragsize = kRate / 200 * 4;
         int error = 0;
-        pa_simple* in = pa_simple_new(nullptr, "probe", PA_STREAM_RECORD, "probe.monitor", "monitor", &spec, nullptr, &attr, &error);
+        pa_simple* in = pa_simple_new(nullptr, "probe", PA_STREAM_RECORD, "probe.monitor", "monitor", &format, nullptr, &attr, &error);
         if (!in) {
             std::fprintf(stderr, "recording: %s\n", std::strerror(error));
             return;

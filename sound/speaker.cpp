@@ -2,15 +2,15 @@
 #include "sound/speaker.h"
 
 #include <SDL2/SDL.h>
-#if defined(__linux__)
 #include <alsa/asoundlib.h>
-#endif
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -25,11 +25,50 @@ using namespace std::chrono_literals;
 /// that it is not closed and opened again at every step of a game.
 constexpr auto kLinger = 1500ms;
 
-#if defined(__linux__)
 /// ALSA, which SDL falls back to when no sound server answers, writes its complaints about missing
 /// cards on stderr: the one line the game writes says it all.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
+
+/// SDL's audio, loaded by the sound thread when the first sound is asked for. Linked to the program,
+/// SDL and the libraries it links (PulseAudio's, ALSA's, Wayland's...) would cost every start of the
+/// game, sound or not, about 6 ms and 2.3 MB. Never unloaded: it is loaded once a run.
+struct Sdl {
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
+
+    /// Loads SDL; false, with the reason in `error`, where it cannot.
+    bool load(std::string& error)
+    {
+        // ALSA first, quietened, so that SDL finds it loaded as it is.
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL))
+            if (auto set = reinterpret_cast<int (*)(snd_lib_error_handler_t)>(dlsym(alsa, "snd_lib_error_set_handler")))
+                set(quietAlsa);
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!sdl) {
+            error = dlerror();
+            return false;
+        }
+        const bool found = resolve(sdl, "SDL_InitSubSystem", InitSubSystem) && resolve(sdl, "SDL_QuitSubSystem", QuitSubSystem) &&
+                           resolve(sdl, "SDL_GetError", GetError) && resolve(sdl, "SDL_OpenAudioDevice", OpenAudioDevice) &&
+                           resolve(sdl, "SDL_PauseAudioDevice", PauseAudioDevice) &&
+                           resolve(sdl, "SDL_CloseAudioDevice", CloseAudioDevice);
+        if (!found)
+            error = dlerror();
+        return found;
+    }
+
+private:
+    template <typename F>
+    static bool resolve(void* library, const char* name, F& function)
+    {
+        function = reinterpret_cast<F>(dlsym(library, name));
+        return function != nullptr;
+    }
+};
 
 class SdlSpeaker final : public Speaker {
 public:
@@ -83,7 +122,7 @@ private:
             if (device_ != 0 && voices_.empty() && std::chrono::steady_clock::now() - lastSound_ >= kLinger) {
                 const SDL_AudioDeviceID device = std::exchange(device_, 0);
                 lock.unlock();
-                SDL_CloseAudioDevice(device); // waits for the callback, which takes the lock
+                sdl_.CloseAudioDevice(device); // waits for the callback, which takes the lock
                 lock.lock();
                 continue;
             }
@@ -94,20 +133,22 @@ private:
         }
         if (device_ != 0) {
             lock.unlock();
-            SDL_CloseAudioDevice(device_);
+            sdl_.CloseAudioDevice(device_);
         }
         if (initialised_)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl_.QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     SDL_AudioDeviceID open()
     {
         if (!initialised_) {
-#if defined(__linux__)
-            snd_lib_error_set_handler(quietAlsa);
-#endif
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                std::fprintf(stderr, "tileroots: no sound: %s\n", SDL_GetError());
+            std::string error;
+            if (!sdl_.load(error)) {
+                std::fprintf(stderr, "tileroots: no sound: %s\n", error.c_str());
+                return 0;
+            }
+            if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                std::fprintf(stderr, "tileroots: no sound: %s\n", sdl_.GetError());
                 return 0;
             }
             initialised_ = true;
@@ -121,12 +162,12 @@ private:
             static_cast<SdlSpeaker*>(self)->mix(reinterpret_cast<float*>(out), bytes / static_cast<int>(sizeof(float)));
         };
         want.userdata = this;
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        const SDL_AudioDeviceID device = sdl_.OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (device == 0) {
-            std::fprintf(stderr, "tileroots: no sound: %s\n", SDL_GetError());
+            std::fprintf(stderr, "tileroots: no sound: %s\n", sdl_.GetError());
             return 0;
         }
-        SDL_PauseAudioDevice(device, 0);
+        sdl_.PauseAudioDevice(device, 0);
         return device;
     }
 
@@ -156,6 +197,7 @@ private:
     std::vector<Voice> voices_;
     std::chrono::steady_clock::time_point lastSound_;
     SDL_AudioDeviceID device_ = 0;
+    Sdl sdl_;                  // only the worker loads and calls it
     bool initialised_ = false; // only the worker reads and writes it
     bool unavailable_ = false;
     bool quitting_ = false;

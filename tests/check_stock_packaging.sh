@@ -61,7 +61,7 @@ Rules-Requires-Root: no
 
 Package: tileroots
 Architecture: any
-Depends: fonts-comic-neue, qt6-qpa-plugins, ${misc:Depends}, ${shlibs:Depends}
+Depends: fonts-comic-neue, qt6-qpa-plugins, libsdl2-2.0-0, libasound2, ${misc:Depends}, ${shlibs:Depends}
 Recommends: qt6-wayland
 Description: game in French for practising square numbers
  A brick showing a formula such as 7² falls down the play area; steer it
