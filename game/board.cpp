@@ -66,7 +66,7 @@ bool AllDistinct()
 void ResetDisplay()
 {
     WindowOps& w = Window();
-    w.setPlayAreaFill(Rgb{255, 255, 255});
+    w.setPlayAreaFill(kClearFill);
     w.setNewGameVisible(false);
     w.setLossTextVisible(false);
     w.setScoreText("");
@@ -76,8 +76,9 @@ void InitGame()
 {
     Score = 0;
     Misses = 0;
-    NumberRange = kStartRange;
-    Window().setChronoInterval(kStartInterval);
+    const Pace pace = PaceAt(Score);
+    NumberRange = pace.range;
+    Window().setChronoInterval(pace.interval);
     do {
         for (int i = 1; i <= kColumns; ++i)
             DrawSlot(i);
@@ -94,9 +95,8 @@ void LaunchBrick()
     w.setBrickCaption(Formula(Slots[TargetSlot].Number));
     TargetSquare = Slots[TargetSlot].Square;
     w.startChrono();
-    const int column = ColumnAt(kEntryLeft);
-    w.happened({.kind = Event::Kind::Launched, .number = Slots[TargetSlot].Number, .column = column,
-                .square = Slots[column].Square});
+    w.happened({.kind = Event::Kind::Launched, .number = Slots[TargetSlot].Number, .column = kEntryColumn,
+                .square = Slots[kEntryColumn].Square});
 }
 
 } // namespace jeu

@@ -5,19 +5,6 @@
 
 namespace jeu {
 
-const OneBased<Rgb, kLosingMiss> ShadeColors{{{
-    {225, 225, 225},
-    {209, 209, 209},
-    {192, 192, 192}, // 17 below the one before, where every other step is 16
-    {176, 176, 176},
-    {160, 160, 160},
-    {144, 144, 144},
-    {128, 128, 128},
-    {112, 112, 112},
-    {96, 96, 96},
-    {80, 80, 80}, // the grey behind "Perdu !"
-}}};
-
 namespace {
 
 // A hit: one point (up to the ceiling), maybe wider numbers and a faster fall, a new number under the brick.
@@ -26,11 +13,10 @@ void scoreHit(int column)
     WindowOps& w = Window();
     if (Score < kHighestScore) {
         ++Score;
-        if (Score % kPointsPerWidening == 0 && NumberRange < kWidestRange) {
-            ++NumberRange;
-            if (NumberRange > kSpeedUpFromRange && w.chronoInterval() > kFastestInterval)
-                w.setChronoInterval(w.chronoInterval() - kIntervalStep);
-        }
+        const Pace pace = PaceAt(Score);
+        NumberRange = pace.range;
+        if (pace.interval != w.chronoInterval())  // the timer is only told when the pace changes
+            w.setChronoInterval(pace.interval);
     }
     w.setScoreText(std::to_string(Score));
     w.happened({.kind = Event::Kind::Hit, .column = column, .count = Score});
@@ -68,9 +54,14 @@ void scoreMiss(int column)
 
 } // namespace
 
+bool GameStarted()
+{
+    return NumberRange != 0;
+}
+
 bool GameInPlay()
 {
-    return NumberRange != 0 && Misses < kLosingMiss;
+    return GameStarted() && Misses < kLosingMiss;
 }
 
 namespace {
@@ -84,7 +75,7 @@ void steer(int direction)
     if (left < kFirstColumnLeft || left > kLastColumnLeft)
         return;
     w.setBrickLeft(left);
-    if (NumberRange != 0) {
+    if (GameStarted()) {
         const int column = ColumnAt(left);
         w.happened({.kind = Event::Kind::Moved, .column = column, .square = Slots[column].Square});
     }

@@ -3,6 +3,7 @@
 
 #include "game/window_ops.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -62,8 +63,6 @@ extern std::uint8_t NumberRange;
 /// Geometry of the play area, in client pixels.
 inline constexpr int kFirstColumnLeft = 168;   ///< left edge of column 1
 inline constexpr int kColumnPitch = 56;        ///< from one column to the next
-inline constexpr int kLastColumnLeft = kFirstColumnLeft + (kColumns - 1) * kColumnPitch;
-inline constexpr int kEntryLeft = 280;         ///< a new brick enters over the middle column
 inline constexpr int kEntryTop = 48;           ///< a new brick enters at the top of the play area
 inline constexpr int kStepHeight = 32;         ///< one fall step
 inline constexpr int kLandingTop = 360;        ///< a fall step that finds the brick this low lands it
@@ -74,22 +73,29 @@ constexpr int ColumnLeft(int column)
     return kFirstColumnLeft + (column - 1) * kColumnPitch;
 }
 
+inline constexpr int kLastColumnLeft = ColumnLeft(kColumns);
+inline constexpr int kEntryColumn = 3;                   ///< a new brick enters over the middle column
+inline constexpr int kEntryLeft = ColumnLeft(kEntryColumn);
+
 /// The column 1..5 under a brick whose left edge is `left`, one of the five columns' left edges.
 constexpr int ColumnAt(int left)
 {
     return (left - (kFirstColumnLeft - kColumnPitch)) / kColumnPitch;
 }
 
+/// The lowest the brick goes: the first step at or below the landing line, where the next step lands it.
+inline constexpr int kLowestTop =
+    kEntryTop + (kLandingTop - kEntryTop + kStepHeight - 1) / kStepHeight * kStepHeight;
+
 /// The fall steps a brick whose top edge is `top` has left before the step that lands it: 0 on the
 /// lowest row, 10 as it enters.
 constexpr int StepsLeft(int top)
 {
-    const int lowestTop = kEntryTop + (kLandingTop - kEntryTop + kStepHeight - 1) / kStepHeight * kStepHeight;
-    return (lowestTop - top) / kStepHeight;
+    return (kLowestTop - top) / kStepHeight;
 }
 static_assert(StepsLeft(kEntryTop) == 10);
 
-/// Rules of the pace.
+/// Rules of the pace: see PaceAt.
 inline constexpr int kStartInterval = 1000;    ///< fall interval of a new game, ms
 inline constexpr int kFastestInterval = 100;   ///< the fall never gets faster than this, ms
 inline constexpr int kIntervalStep = 100;      ///< each speed-up takes this off the interval, ms
@@ -101,8 +107,38 @@ inline constexpr std::uint8_t kWarningMiss = 9;   ///< the miss that starts the 
 inline constexpr std::uint8_t kLosingMiss = 10;   ///< the miss that loses the game
 inline constexpr std::uint16_t kHighestScore = 65535;
 
+/// How wide the numbers are and how fast the brick falls at a score: every kPointsPerWidening points
+/// widen the numbers by one, up to kWidestRange; once they are wider than kSpeedUpFromRange, each
+/// widening also takes kIntervalStep off the fall interval, down to kFastestInterval.
+struct Pace {
+    std::uint8_t range; ///< NumberRange at that score
+    int interval;       ///< the fall interval at that score, ms
+};
+constexpr Pace PaceAt(std::uint16_t score)
+{
+    const int range = std::min<int>(kWidestRange, kStartRange + score / kPointsPerWidening);
+    const int speedUps = std::max(0, range - kSpeedUpFromRange);
+    return {static_cast<std::uint8_t>(range), std::max(kFastestInterval, kStartInterval - speedUps * kIntervalStep)};
+}
+static_assert(PaceAt(0).range == kStartRange && PaceAt(0).interval == kStartInterval);
+
+/// The play area's fill until the first miss of a game.
+inline constexpr Rgb kClearFill{255, 255, 255};
 /// The play area's fill after the k-th miss of a game, k = 1..kLosingMiss.
-extern const OneBased<Rgb, kLosingMiss> ShadeColors;
+inline constexpr OneBased<Rgb, kLosingMiss> ShadeColors{{{
+    {225, 225, 225},
+    {209, 209, 209},
+    {192, 192, 192}, // 17 below the one before, where every other step is 16
+    {176, 176, 176},
+    {160, 160, 160},
+    {144, 144, 144},
+    {128, 128, 128},
+    {112, 112, 112},
+    {96, 96, 96},
+    {80, 80, 80},
+}}};
+/// The fill of a lost game, which "Perdu !" shows on too.
+inline constexpr Rgb kLossFill = ShadeColors[kLosingMiss];
 
 /// Lets the rules act on `window`; nullptr unbinds it.
 void BindWindow(WindowOps* window);
@@ -124,6 +160,8 @@ void InitGame();
 /// Chooses the next target and starts a new brick falling from the top middle.
 void LaunchBrick();
 
+/// Whether a game has been started since the program began (the board is filled from then on).
+bool GameStarted();
 /// Whether a game is under way: started, and not lost.
 bool GameInPlay();
 /// Moves the brick one column left, unless it is in the first column.

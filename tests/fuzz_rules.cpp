@@ -41,7 +41,7 @@ void checkInvariants(const FakeWindow& w, const Explanations& help)
         .brickLeft = w.left,
         .brickTop = w.top,
         .brickShown = w.brickShown,
-        .fill = w.fill.value_or(jeu::Rgb{255, 255, 255}),
+        .fill = w.fill.value_or(jeu::kClearFill),
         .chronoRunning = w.chronoRunning,
         .alerteRunning = w.alerteRunning,
         .warningShown = w.warningShown,
@@ -51,7 +51,7 @@ void checkInvariants(const FakeWindow& w, const Explanations& help)
     });
     check(fault.empty(), fault.c_str());
     // What only the recording window shows: the panels' captions, the range and the pace.
-    if (jeu::NumberRange != 0) {
+    if (jeu::GameStarted()) {
         check(jeu::NumberRange >= jeu::kStartRange && jeu::NumberRange <= jeu::kWidestRange, "range out of bounds");
         for (int i = 1; i <= jeu::kColumns; ++i) {
             const jeu::TSlot& s = jeu::Slots[i];
@@ -120,10 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 i += 2;
                 if (score > jeu::Score) {
                     jeu::Score = score;
-                    const int range = std::min<int>(jeu::kWidestRange, jeu::kStartRange + score / 20);
-                    jeu::NumberRange = static_cast<std::uint8_t>(std::max<int>(jeu::NumberRange, range));
-                    const int faster = std::max(0, jeu::NumberRange - jeu::kSpeedUpFromRange);
-                    w.interval = std::max(jeu::kFastestInterval, jeu::kStartInterval - faster * jeu::kIntervalStep);
+                    const jeu::Pace pace = jeu::PaceAt(score);
+                    jeu::NumberRange = pace.range;
+                    w.interval = pace.interval;
                 }
             }
             break;

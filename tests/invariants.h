@@ -12,7 +12,7 @@ namespace testing_support {
 /// 2..NumberRange+1, each with its exact square.
 inline std::string BoardFault()
 {
-    if (jeu::NumberRange == 0)
+    if (!jeu::GameStarted())
         return {};
     if (!jeu::AllDistinct())
         return "two slots hold the same number";
@@ -31,12 +31,8 @@ inline std::string BoardFault()
 /// The play area's fill after the misses of the game so far: white, or the shade of the last miss.
 inline jeu::Rgb ExpectedFill()
 {
-    return jeu::Misses == 0 ? jeu::Rgb{255, 255, 255} : jeu::ShadeColors[jeu::Misses];
+    return jeu::Misses == 0 ? jeu::kClearFill : jeu::ShadeColors[jeu::Misses];
 }
-
-/// The lowest the brick goes: the first step at or below the landing line, where it lands.
-inline constexpr int kLowestTop =
-    jeu::kEntryTop + (jeu::kLandingTop - jeu::kEntryTop + jeu::kStepHeight - 1) / jeu::kStepHeight * jeu::kStepHeight;
 
 /// What a window shows of the game, as the invariants read it.
 struct Seen {
@@ -66,9 +62,9 @@ inline std::string StateFault(const Seen& s)
     if (s.brickLeft < jeu::kFirstColumnLeft || s.brickLeft > jeu::kLastColumnLeft ||
         (s.brickLeft - jeu::kFirstColumnLeft) % jeu::kColumnPitch != 0)
         return "the brick's Left is " + std::to_string(s.brickLeft) + ", off the columns";
-    if (s.brickTop < jeu::kEntryTop || s.brickTop > kLowestTop || (s.brickTop - jeu::kEntryTop) % jeu::kStepHeight != 0)
+    if (s.brickTop < jeu::kEntryTop || s.brickTop > jeu::kLowestTop || (s.brickTop - jeu::kEntryTop) % jeu::kStepHeight != 0)
         return "the brick's Top is " + std::to_string(s.brickTop) + ", off the steps";
-    const bool started = jeu::NumberRange != 0;
+    const bool started = jeu::GameStarted();
     const bool lost = jeu::Misses >= jeu::kLosingMiss;
     if (!started) {
         if (s.chronoRunning || s.alerteRunning || s.brickShown || !s.newGameShown || s.lossShown)

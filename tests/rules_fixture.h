@@ -87,7 +87,7 @@ private:
 /// Whether the board holds five different numbers within the current range, each with its exact square shown.
 inline ::testing::AssertionResult BoardIsSound(const FakeWindow& win)
 {
-    if (jeu::NumberRange == 0)
+    if (!jeu::GameStarted())
         return ::testing::AssertionFailure() << "no game has started";
     if (const std::string fault = BoardFault(); !fault.empty())
         return ::testing::AssertionFailure() << fault;

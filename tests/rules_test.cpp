@@ -404,6 +404,8 @@ TEST_F(RulesTest, RedrawLoopsEndAtEveryRangeAGameCanReach)
     for (int range = 9; range <= 254; ++range) {
         SCOPED_TRACE(range);
         newGame();
+        // The first score that reaches the range, as a long game would.
+        Score = static_cast<std::uint16_t>((range - kStartRange) * kPointsPerWidening);
         NumberRange = static_cast<std::uint8_t>(range);
         for (int i = 0; i < 4; ++i) {
             draws = 0;

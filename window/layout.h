@@ -9,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 
 // The window as it stands when it is created: every control, in the order of creation, which is
 // also the stacking order (later above earlier) and the focus order.
@@ -52,36 +54,63 @@ inline constexpr int kChronoInterval = jeu::kStartInterval;
 /// Interval of the warning blink timer `alerte`, ms.
 inline constexpr int kAlerteInterval = 500;
 
-inline constexpr QColor kWhite{255, 255, 255};
+/// A colour of the rules as the window paints it.
+constexpr QColor ToQColor(jeu::Rgb c)
+{
+    return QColor(c.r, c.g, c.b);
+}
+
+inline constexpr QColor kWhite = ToQColor(jeu::kClearFill);
 inline constexpr QColor kBrick{255, 192, 192};
 inline constexpr QColor kSlot{131, 227, 160};
-inline constexpr QColor kLossGrey{80, 80, 80};
+inline constexpr QColor kLossGrey = ToQColor(jeu::kLossFill);
 inline constexpr QColor kRed{255, 0, 0};
+
+/// A brick's and a landing panel's size: one column wide, overlapping the next column's edge by a pixel.
+inline constexpr QSize kBrickSize{jeu::kColumnPitch + 1, 33};
+/// The top of the landing panels: the play area's bottom edge, where a brick on the lowest row rests.
+inline constexpr int kPanelTop = jeu::kLowestTop + kBrickSize.height() - 1;
 
 // clang-format off
 /// The controls, in the order of creation.
-inline const Control kControls[] = {
-    // name       kind           Left Top Width Height  text                                       background  text colour  font  visible  spoken name
-    {"Shape1",  Kind::Shape,  {168,  48, 281, 353}, "",                                          kWhite,     {},          0,    true,    "Aire de jeu"},
-    {"Label1",  Kind::Label,  { 24,  88,  53,  23}, "Score :",                                   {},         {},          0,    true,    "Score :"},
-    {"Label2",  Kind::Label,  {200, 184, 214,  95}, "Perdu !",                                   kLossGrey,  kRed,        67,   false,   "Perdu !"},
-    {"Label3",  Kind::Label,  {136, 456, 348,  29}, "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false,   "Vous n'avez plus le droit à l'erreur !"},
-    {"calcul",  Kind::Panel,  {280,  48,  57,  33}, "",                                          kBrick,     {},          0,    false,   "Brique"},
-    {"Panel2",  Kind::Panel,  {168, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 1"},
-    {"Panel3",  Kind::Panel,  {224, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 2"},
-    {"Panel4",  Kind::Panel,  {280, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 3"},
-    {"Panel5",  Kind::Panel,  {336, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 4"},
-    {"Panel6",  Kind::Panel,  {392, 400,  57,  33}, "",                                          kSlot,      {},          0,    true,    "Case 5"},
-    {"Button1", Kind::Button, {168,  16, 129,  25}, "Nouvelle partie",                           {},         {},          0,    true,    "Nouvelle partie"},
-    {"Edit1",   Kind::Edit,   { 24, 120,  97,  31}, "",                                          {},         {},          0,    true,    "Score"},
-    {"Button2", Kind::Button, {320,  16, 129,  25}, "Explications",                              {},         {},          0,    true,    "Explications"},
-    {"Memo1",   Kind::Memo,   { 16,  48, 577, 385}, nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
-    {"Button3", Kind::Button, {224, 360, 153,  33}, "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
+inline constexpr Control kControls[] = {
+    // name       kind           Left                Top                 Width   Height  text                                       background  text colour  font  visible  spoken name
+    {"Shape1",  Kind::Shape,  {168,                48,                 281,    353},   "",                                          kWhite,     {},          0,    true,    "Aire de jeu"},
+    {"Label1",  Kind::Label,  { 24,                88,                  53,     23},   "Score :",                                   {},         {},          0,    true,    "Score :"},
+    {"Label2",  Kind::Label,  {200,               184,                 214,     95},   "Perdu !",                                   kLossGrey,  kRed,        67,   false,   "Perdu !"},
+    {"Label3",  Kind::Label,  {136,               456,                 348,     29},   "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false,   "Vous n'avez plus le droit à l'erreur !"},
+    {"calcul",  Kind::Panel,  {QPoint{jeu::kEntryLeft, jeu::kEntryTop},   kBrickSize},   "",                                          kBrick,     {},          0,    false,   "Brique"},
+    {"Panel2",  Kind::Panel,  {QPoint{jeu::ColumnLeft(1), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 1"},
+    {"Panel3",  Kind::Panel,  {QPoint{jeu::ColumnLeft(2), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 2"},
+    {"Panel4",  Kind::Panel,  {QPoint{jeu::ColumnLeft(3), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 3"},
+    {"Panel5",  Kind::Panel,  {QPoint{jeu::ColumnLeft(4), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 4"},
+    {"Panel6",  Kind::Panel,  {QPoint{jeu::ColumnLeft(5), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 5"},
+    {"Button1", Kind::Button, {168,                16,                 129,     25},   "Nouvelle partie",                           {},         {},          0,    true,    "Nouvelle partie"},
+    {"Edit1",   Kind::Edit,   { 24,               120,                  97,     31},   "",                                          {},         {},          0,    true,    "Score"},
+    {"Button2", Kind::Button, {320,                16,                 129,     25},   "Explications",                              {},         {},          0,    true,    "Explications"},
+    {"Memo1",   Kind::Memo,   { 16,                48,                 577,    385},   nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
+    {"Button3", Kind::Button, {224,               360,                 153,     33},   "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
 };
 // clang-format on
 
 /// The landing panels, column 1 to the last: the slots' panels.
 inline constexpr std::array<const char*, jeu::kColumns> kLandingPanels{"Panel2", "Panel3", "Panel4", "Panel5", "Panel6"};
+
+/// The control of the layout called `name`.
+constexpr const Control& Find(std::string_view name)
+{
+    for (const Control& c : kControls)
+        if (name == c.name)
+            return c;
+    throw std::out_of_range("no such control");
+}
+
+// The play area is drawn around the rules' columns and steps: its left edge is column 1's, its right
+// edge the last panel's, its top the brick's entry row and its bottom the panels' top edge.
+static_assert(Find("Shape1").geometry.left() == jeu::kFirstColumnLeft);
+static_assert(Find("Shape1").geometry.right() == jeu::ColumnLeft(jeu::kColumns) + kBrickSize.width() - 1);
+static_assert(Find("Shape1").geometry.top() == jeu::kEntryTop);
+static_assert(Find("Shape1").geometry.bottom() == kPanelTop);
 
 /// The explanations shown in `Memo1`, line by line; lines 3 and 4 end in a blank.
 inline const QStringList kExplanations = {

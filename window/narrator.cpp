@@ -8,22 +8,12 @@
 #include <QLabel>
 #include <QStringList>
 
-#include <cstring>
 
 namespace screen_reader {
 
 namespace {
 
 bool assumedListening = false;
-
-/// The control of the layout called `name`.
-const layout::Control& control(const char* name)
-{
-    for (const layout::Control& c : layout::kControls)
-        if (std::strcmp(c.name, name) == 0)
-            return c;
-    Q_UNREACHABLE();
-}
 
 /// A widget with no size, which nobody sees nor clicks.
 template <typename T>
@@ -73,10 +63,10 @@ QString Sentence(const std::vector<jeu::Event>& events)
             parts << (e.count == 1 ? QStringLiteral("1 erreur") : QStringLiteral("%1 erreurs").arg(e.count));
             break;
         case Kind::Warned:
-            parts << QString::fromUtf8(control("Label3").text);
+            parts << QString::fromUtf8(layout::Find("Label3").text);
             break;
         case Kind::Lost:
-            parts << QString::fromUtf8(control("Label2").text);
+            parts << QString::fromUtf8(layout::Find("Label2").text);
             break;
         case Kind::Launched:
             parts << SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) << QString::number(e.square);
