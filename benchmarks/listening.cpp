@@ -9,7 +9,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "tests/fake_window.h"
-#include "window/narrator.h"
+#include "window/screen_reader.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 
+#include <map>
+
 using namespace testing_support;
 
 namespace {
@@ -181,7 +183,7 @@ private Q_SLOTS:
         sentences->said = 0;
         for (int i = 0; i < 4; ++i) {
             form->alerteTimer();
-            form->chronoTimer();
+            Tick(*form);
         }
         QCOMPARE(sentences->said, 0);
         MissByKeys(*form);
@@ -189,7 +191,7 @@ private Q_SLOTS:
         // After the loss, drops and ticks say nothing more.
         sentences->said = 0;
         Press(*form, Qt::Key_Down);
-        form->chronoTimer();
+        Tick(*form);
         QCOMPARE(sentences->said, 0);
     }
 
@@ -202,11 +204,61 @@ private Q_SLOTS:
         for (int k = 0; k < 10; ++k)
             MissByKeys(*form);
         Press(*form, Qt::Key_Left);
-        form->chronoTimer();
+        Tick(*form);
         QCOMPARE(jeu::Misses, 10);
         QCOMPARE(sentences->said, 0);
         // The panels still read right when a screen reader asks.
         QCOMPARE(spokenName(form->Panel4), QString("Case 3 : %1").arg(jeu::Slots[3].Square));
+    }
+
+    void aPanelIsToldRenamedOnceWhenItsCaptionChangedAndOnlyThen()
+    {
+        // Screen readers re-read a panel told renamed: told of a caption they already have, or twice in
+        // one handler, they say the same square again.
+        std::map<QWidget*, int> renamed;
+        QObject::connect(form->findChild<screen_reader::Narrator*>(), &screen_reader::Narrator::toldRenamed, form.get(),
+                         [&renamed](QWidget* panel) { ++renamed[panel]; });
+        const std::vector<BevelPanel*> panels{form->calcul, form->Panel2, form->Panel3, form->Panel4, form->Panel5,
+                                              form->Panel6};
+        auto captions = [&] {
+            std::vector<QString> now;
+            for (BevelPanel* p : panels)
+                now.push_back(p->text());
+            return now;
+        };
+        // Each handler of a game, then after it the renames it told against the captions it changed.
+        auto check = [&](const char* handler, auto&& act) {
+            const std::vector<QString> before = captions();
+            renamed.clear();
+            act();
+            const std::vector<QString> after = captions();
+            for (std::size_t i = 0; i < panels.size(); ++i)
+                QVERIFY2(renamed[panels[i]] == (before[i] != after[i] ? 1 : 0),
+                         qPrintable(QString("%1: %2 told renamed %3 times, its caption went from \"%4\" to \"%5\"")
+                                        .arg(handler, panels[i]->objectName())
+                                        .arg(renamed[panels[i]])
+                                        .arg(before[i], after[i])));
+        };
+        check("new game", [&] { Click(*form, form->Button1); });
+        check("a step sideways", [&] { Press(*form, Qt::Key_Left); });
+        check("a tick", [&] { Tick(*form); });
+        for (int k = 0; k < 6; ++k) {
+            check("a hit", [&] { HitByKeys(*form); });
+            check("a miss", [&] { MissByKeys(*form); });
+        }
+        // One handler that redraws a panel twice, and one that redraws it and puts its caption back.
+        check("two redraws", [&] {
+            form->setPanelCaption(jeu::PanelHandle{2}, "1");
+            form->setPanelCaption(jeu::PanelHandle{2}, "4");
+            HandlerEnds();
+        });
+        QCOMPARE(renamed[form->Panel3], 1);
+        check("a redraw undone", [&] {
+            form->setPanelCaption(jeu::PanelHandle{2}, "9");
+            form->setPanelCaption(jeu::PanelHandle{2}, "4");
+            HandlerEnds();
+        });
+        QCOMPARE(renamed[form->Panel3], 0);
     }
 
     void aBrickThatLandsByItselfIsSaidToo()
@@ -214,7 +266,7 @@ private Q_SLOTS:
         Click(*form, form->Button1);
         sentences->said = 0;
         for (int tick = 1; tick <= 11; ++tick)
-            form->chronoTimer();
+            Tick(*form);
         QCOMPARE(sentences->said, 1);
         QVERIFY2(sentence().startsWith(jeu::Misses ? "1 erreur, " : "Score 1, "), qPrintable(sentence()));
         QVERIFY(sentence().endsWith(newBrick()));

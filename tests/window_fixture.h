@@ -4,7 +4,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "window/controls.h"
-#include "window/narrator.h"
+#include "window/screen_reader.h"
 #include "window/precise_timer.h"
 #include "window/tform1.h"
 
@@ -50,10 +50,25 @@ inline std::unique_ptr<TForm1> OpenWindow(std::uint64_t seed = 1)
     return form;
 }
 
+/// What follows a handler once the window is back in its event loop: what the handler left queued,
+/// such as the narration of what it brought.
+inline void HandlerEnds()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+/// A tick of the fall timer, and the event loop going on after it.
+inline void Tick(TForm1& form)
+{
+    form.chronoTimer();
+    HandlerEnds();
+}
+
 /// A key pressed and released as the platform delivers it: to the window, on its way to the focused control.
 inline void Press(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(form.windowHandle(), key, modifiers);
+    HandlerEnds();
 }
 
 /// A key held down: the first press and then `repeats` auto-repeated presses, then the release.
@@ -63,12 +78,14 @@ inline void Hold(TForm1& form, Qt::Key key, int repeats)
     for (int i = 0; i < repeats; ++i)
         QTest::simulateEvent(form.windowHandle(), true, key, Qt::NoModifier, QString(), true);
     QTest::simulateEvent(form.windowHandle(), false, key, Qt::NoModifier, QString(), false);
+    HandlerEnds();
 }
 
 /// A left click at a point of the window's client area, delivered to whatever the player would hit there.
 inline void ClickAt(TForm1& form, QPoint point)
 {
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    HandlerEnds();
 }
 
 /// A left click in the middle of a button's place in the window.

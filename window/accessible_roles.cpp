@@ -2,13 +2,13 @@
 #include "window/accessible_roles.h"
 
 #include "window/controls.h"
-#include "window/narrator.h"
-#include "window/tform1.h"
+#include "window/screen_reader.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDialog>
 
 namespace accessible_roles {
 
@@ -29,13 +29,15 @@ private:
     bool readOnly_;
 };
 
-/// A panel, read as static text, and named after its caption as it is now.
+/// A panel, read as static text, and named after its caption as it is now: "Case 3 : 49".
 class PanelAccessible : public RoleAccessible {
 public:
     explicit PanelAccessible(BevelPanel* panel) : RoleAccessible(panel, QAccessible::StaticText, true), panel_(panel) {}
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? panel_->reading() : RoleAccessible::text(t);
+        if (t == QAccessible::Name)
+            return screen_reader::PanelReading(panel_->accessibleName(), panel_->text());
+        return RoleAccessible::text(t);
     }
 
 private:
@@ -63,7 +65,9 @@ QAccessibleInterface* roles(const QString& className, QObject* object)
     if (!object->isWidgetType())
         return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String(TForm1::staticMetaObject.className()))
+    // The game's window, a plain widget at the top, is a frame; Qt asks with the most derived class first.
+    if (w->isWindow() && !qobject_cast<QDialog*>(w) && className == QLatin1String(w->metaObject()->className()) &&
+        w->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new RoleAccessible(w, QAccessible::Window, false);
     if (className == QLatin1String(BevelPanel::staticMetaObject.className()))
         return new PanelAccessible(static_cast<BevelPanel*>(w));

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/controls.h"
 
-#include "window/narrator.h"
-
-#include <QAccessible>
 #include <QPainter>
 
 namespace {
@@ -54,21 +51,7 @@ void BevelPanel::setText(const QString& text)
         return;
     text_ = text;
     update();
-}
-
-QString BevelPanel::reading() const
-{
-    return screen_reader::PanelReading(spokenName_, text_);
-}
-
-void BevelPanel::tellRenamed()
-{
-    // A landing can redraw a panel several times before it settles: screen readers hear of the end alone.
-    if (text_ == toldText_)
-        return;
-    toldText_ = text_;
-    QAccessibleEvent renamed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
+    Q_EMIT textChanged();
 }
 
 void BevelPanel::paintEvent(QPaintEvent*)

@@ -35,12 +35,10 @@ public:
     void setText(const QString& text);
     /// The fill colour.
     QColor background() const { return background_; }
-    /// What a screen reader calls the panel; the caption, read aloud, follows it.
-    void setSpokenName(const QString& name) { spokenName_ = name; }
-    /// How screen readers read the panel now, such as "Case 3 : 49".
-    QString reading() const;
-    /// Tells screen readers that the panel's name changed, if its caption changed since it was last told.
-    void tellRenamed();
+
+Q_SIGNALS:
+    /// The caption changed.
+    void textChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +46,4 @@ protected:
 private:
     QColor background_;  ///< fill inside the bevel
     QString text_;       ///< caption
-    QString spokenName_; ///< what screen readers call the panel
-    QString toldText_;   ///< the caption screen readers were last told of
 };

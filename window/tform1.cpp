@@ -8,8 +8,8 @@
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
-#include "window/narrator.h"
 #include "window/precise_timer.h"
+#include "window/screen_reader.h"
 #include "window/settings.h"
 #include "window/trace.h"
 #include "sound/speaker.h"
@@ -52,7 +52,6 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
     case layout::Kind::Panel: {
         auto* panel = new BevelPanel(c.background.value_or(layout::kWhite), parent);
         panel->setText(text);
-        panel->setSpokenName(QString::fromUtf8(c.spoken));
         w = panel;
         break;
     }
@@ -71,8 +70,7 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
     }
     }
     w->setObjectName(QString::fromUtf8(c.name));
-    if (c.kind != layout::Kind::Panel)  // a panel's name also follows its caption
-        w->setAccessibleName(QString::fromUtf8(c.spoken));
+    w->setAccessibleName(QString::fromUtf8(c.spoken));
     w->setGeometry(c.geometry);
     if (c.foreground) {
         QPalette pal = w->palette();
@@ -139,7 +137,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button3 = take<QPushButton>(built, "Button3");
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
-    narrator_ = std::make_unique<screen_reader::Narrator>(this);
+    narrator_ = new screen_reader::Narrator(this, {calcul, Panel2, Panel3, Panel4, Panel5, Panel6});
 
     // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
     // the panels take none (plain widgets and labels never do).
@@ -190,7 +188,6 @@ void TForm1::Button1Click()
     jeu::ResetDisplay();
     jeu::InitGame();
     jeu::LaunchBrick();
-    tellScreenReaders();
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
@@ -214,9 +211,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
         toggleSound();
         break;
     default:
-        return;
+        break;
     }
-    tellScreenReaders();
 }
 
 void TForm1::chronoTimer()
@@ -224,7 +220,6 @@ void TForm1::chronoTimer()
     if (trace::fallListener)
         trace::fallListener->chronoTicked();
     jeu::FallStep();
-    tellScreenReaders();
 }
 
 void TForm1::alerteTimer()
@@ -285,23 +280,9 @@ bool TForm1::focusOnGoneControl() const
     return focused && focused != this && !(focused->isVisible() && focused->isEnabled());
 }
 
-void TForm1::tellScreenReaders()
-{
-    if (!screen_reader::Listening())
-        return;  // nobody listens: the rules' events were not even kept
-    calcul->tellRenamed();
-    for (BevelPanel* panel : landingPanels_)
-        panel->tellRenamed();
-    if (heard_.empty())  // most ticks and keys bring nothing to say
-        return;
-    narrator_->say(screen_reader::Sentence(heard_));
-    heard_.clear();
-}
-
 void TForm1::happened(const jeu::Event& event)
 {
-    if (screen_reader::Listening())
-        heard_.push_back(event);
+    narrator_->hear(event);
     if (speaker_ && soundOn_)
         play(jeu::CueFor(event));
 }
@@ -338,8 +319,7 @@ void TForm1::toggleSound()
     soundOn_ = !soundOn_;
     if (!settingsFile_.isEmpty())
         settings::Save(settingsFile_, {.sound = soundOn_});
-    if (screen_reader::Listening())
-        narrator_->say(soundOn_ ? QStringLiteral("Son remis.") : QStringLiteral("Son coupé."));
+    narrator_->say(soundOn_ ? QStringLiteral("Son remis.") : QStringLiteral("Son coupé."));
 }
 
 void TForm1::paintEvent(QPaintEvent*)

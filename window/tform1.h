@@ -122,17 +122,13 @@ private:
     bool focusOnGoneControl() const;
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
-    /// Says to screen readers what the event just handled brought to the game, if anything, and which
-    /// panels it renamed. Nothing is built when no screen reader listens.
-    void tellScreenReaders();
     /// M: the sounds off, or on again; the choice is kept for the next runs.
     void toggleSound();
     /// Plays `cue`, after the outcome and the brick already playing when it is one of those.
     void play(const jeu::Cue& cue);
 
     std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
-    std::unique_ptr<screen_reader::Narrator> narrator_;     ///< what the game says aloud
-    std::vector<jeu::Event> heard_;                         ///< what the rules told during the event being handled
+    screen_reader::Narrator* narrator_ = nullptr;           ///< what the game says aloud; the window owns it
     std::unique_ptr<sound::Speaker> speaker_;               ///< where the sounds go; none: silence
     bool soundOn_ = true;                                   ///< the player's choice, M
     QString settingsFile_;                                  ///< where the choice is kept; none: not kept

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/narrator.h"
+#include "window/screen_reader.h"
 
 #include "game/jeu.h"
+#include "window/controls.h"
 #include "window/layout.h"
 
 #include <QAccessible>
@@ -89,7 +90,7 @@ QString Sentence(const std::vector<jeu::Event>& events)
     return sentence;
 }
 
-Narrator::Narrator(QWidget* window)
+Narrator::Narrator(QWidget* window, const std::vector<BevelPanel*>& panels) : QObject(window)
 {
     auto* status = unseen<StatusLine>(window);
     status->setObjectName(QStringLiteral("annonces"));
@@ -98,11 +99,50 @@ Narrator::Narrator(QWidget* window)
     notice_->setObjectName(QStringLiteral("annonce"));
     line_ = unseen<QLabel>(notice_);
     notice_->hide();
+    for (BevelPanel* panel : panels) {
+        panels_.emplace_back(panel, panel->text());
+        connect(panel, &BevelPanel::textChanged, this, &Narrator::tellWhenDone);
+    }
+}
+
+void Narrator::hear(const jeu::Event& event)
+{
+    if (!Listening())
+        return;
+    heard_.push_back(event);
+    tellWhenDone();
+}
+
+void Narrator::tellWhenDone()
+{
+    if (telling_ || !Listening())
+        return;
+    telling_ = true;
+    QMetaObject::invokeMethod(this, &Narrator::tell, Qt::QueuedConnection);
+}
+
+void Narrator::tell()
+{
+    telling_ = false;
+    // A landing can redraw a panel several times before it settles: screen readers hear of the end alone.
+    for (auto& [panel, told] : panels_) {
+        if (panel->text() == told)
+            continue;
+        told = panel->text();
+        QAccessibleEvent renamed(panel, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        Q_EMIT toldRenamed(panel);
+    }
+    if (heard_.empty())  // most ticks and keys bring nothing to say
+        return;
+    const QString sentence = Sentence(heard_);
+    heard_.clear();
+    say(sentence);
 }
 
 void Narrator::say(const QString& sentence)
 {
-    if (sentence.isEmpty())
+    if (sentence.isEmpty() || !Listening())
         return;
     // Screen readers say a notification when it shows: hide it, change its words, show it again.
     notice_->hide();
