@@ -63,7 +63,7 @@ sleep 0.5
 # Column 1, then column 5, then M and one more landing. Each landing is followed by a second for
 # its sound (and the next brick's) to reach the recording.
 export XDG_CONFIG_HOME=$scratch/config
-"$x11_session" "$program" click:232,28 brick:3 key:Left key:Left brick:1 "$mark" land wait:1000 "$mark" \
+"$x11_session" "$program" click:Button1 brick:3 key:Left key:Left brick:1 "$mark" land wait:1000 "$mark" \
     key:Right*4 brick:5 "$mark" land wait:1000 "$mark" key:m wait:500 "$mark" land wait:1000 \
     || fail "the game did not play its session"
 sleep 0.5
@@ -97,7 +97,7 @@ awk -v m="$((muted_l + muted_r))" -v s="$first_l" 'BEGIN { exit !(m < s / 10000)
 
 # No sound server, no sound card: the game plays in silence and says so once.
 PULSE_SERVER=unix:$scratch/none X11_SESSION_STDERR=$scratch/stderr XDG_CONFIG_HOME=$scratch/config-silent \
-    "$x11_session" "$program" click:232,28 brick:3 key:Left brick:2 land wait:500 ||
+    "$x11_session" "$program" click:Button1 brick:3 key:Left brick:2 land wait:500 ||
     fail "the game did not play without a sound server"
 # (A sanitizer's list of the suppressions it used, in a build with one, is not the game's.)
 sed -i '/^-\{20,\}$/,/^-\{20,\}$/d' "$scratch/stderr"

@@ -137,7 +137,7 @@ done
 grep -q 'square numbers' "$scratch/version.txt" || fail "the program's version resource has no description"
 
 read_window=$source_dir/tests/read_window.sh
-new_game=click:232,28
+new_game=click:Button1
 play_area=430,60
 
 # One game played by sight with program $1 (named $2 in the pictures), as a player who reads the

@@ -11,6 +11,7 @@
 #include "tests/invariants.h"
 #include "tests/window_fixture.h"
 #include "window/controls.h"
+#include "window/layout.h"
 #include "window/precise_timer.h"
 #include "window/tform1.h"
 
@@ -83,10 +84,17 @@ public:
             QPoint at;
             const char* name;
         };
+        // Where the controls are in a fresh window, from the layout: a button that moved is still clicked.
+        static const auto middle = [](const char* name) { return layout::Find(name).geometry.center(); };
         static const Place places[] = {
-            {{232, 28}, "Nouvelle partie"}, {{384, 28}, "Explications"}, {{300, 376}, "Retourner au jeu"},
-            {{60, 135}, "score field"},    {{100, 200}, "explanations"}, {{300, 200}, "play area"},
-            {{196, 416}, "a landing panel"}, {{500, 470}, "the ground"},
+            {middle("Button1"), "Nouvelle partie"},
+            {middle("Button2"), "Explications"},
+            {middle("Button3"), "Retourner au jeu"},
+            {middle("Edit1"), "score field"},
+            {layout::Find("Memo1").geometry.topLeft() + QPoint(40, 40), "explanations, beside the play area"},
+            {middle("Shape1"), "play area"},
+            {middle("Panel2"), "a landing panel"},
+            {QPoint(layout::kClientSize.width(), layout::kClientSize.height()) - QPoint(4, 4), "the ground"},
         };
         const int roll = pick(100);
         Event e;
@@ -352,7 +360,26 @@ int main(int argc, char* argv[])
                     "%ld landings behind them; best score %d\n",
                     static_cast<unsigned long long>(seed), count, seen.checks, seconds, seen.games, seen.warnings,
                     seen.losses, seen.helpOpened, seen.landingsBehindHelp, seen.bestScore);
-        return 0;
+        // A storm that never reaches a state proves nothing about it. The floors are a quarter or less
+        // of what the default run reaches (per 100,000 events: 183 games, warnings and losses, 751
+        // openings of the explanations, 699 landings behind them), so another seed passes them too.
+        const long floorOfGames = static_cast<long>(count / 2000), floorOfHelp = static_cast<long>(count / 500);
+        const struct {
+            const char* what;
+            long reached, floor;
+        } floors[] = {{"games started", seen.games, floorOfGames},
+                      {"warnings", seen.warnings, floorOfGames},
+                      {"losses", seen.losses, floorOfGames},
+                      {"openings of the explanations", seen.helpOpened, floorOfHelp},
+                      {"landings behind the explanations", seen.landingsBehindHelp, floorOfHelp}};
+        int short_ = 0;
+        for (const auto& f : floors)
+            if (f.reached < f.floor) {
+                std::printf("FAIL: %ld %s, fewer than the %ld a storm of %zu events reaches\n", f.reached, f.what,
+                            f.floor, count);
+                ++short_;
+            }
+        return short_ ? 1 : 0;
     }
     std::printf("FAIL after event %zu: %s\nseed %llu; shrinking...\n", failure->first, failure->second.c_str(),
                 static_cast<unsigned long long>(seed));

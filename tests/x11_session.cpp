@@ -6,6 +6,9 @@
 //
 // usage: x11_session PROGRAM [STEP...]
 //   click:X,Y   a left click at client pixel X,Y of the window
+//   click:NAME  a left click in the middle of the layout's button NAME (Button1...), which must then
+//               go from there, as each of the game's buttons does when it is pressed: a click that
+//               reached no button fails
 //   key:NAME    a key press and release (an X keysym name: Left, Down, KP_Left...); key:NAME*N repeats it
 //   wait:MS     a pause
 //   shot:FILE   a picture of the window as the X server shows it, as a binary PPM
@@ -20,6 +23,8 @@
 //   ticks:N,MS  watches N fall steps of the brick from outside and fails unless they come every MS ms:
 //               prints each step's deviation from its schedule (median, p95, max) as the benchmarks do
 // X11_SESSION_STDERR=FILE keeps the program's error output in FILE.
+#include "window/layout.h"  // Qt's headers before X11's, whose macros would clash with them
+
 #include "game/jeu.h"
 #include "tests/xharness.h"
 
@@ -306,9 +311,21 @@ bool playStep(Display* dpy, Window win, const std::string& step)
         return static_cast<bool>(out);
     }
     if (step.rfind("click:", 0) == 0) {
+        const std::string where = step.substr(6);
         int x = 0, y = 0;
-        if (std::sscanf(step.c_str() + 6, "%d,%d", &x, &y) != 2)
-            return false;
+        const layout::Control* button = nullptr;
+        if (std::sscanf(where.c_str(), "%d,%d", &x, &y) != 2) {
+            for (const layout::Control& c : layout::kControls)
+                if (where == c.name && c.kind == layout::Kind::Button)
+                    button = &c;
+            if (!button) {
+                std::cerr << "the layout has no button " << where << '\n';
+                return false;
+            }
+            x = button->geometry.center().x();
+            y = button->geometry.center().y();
+        }
+        const unsigned long before = pixelAt(dpy, win, x, y);
         int rx = 0, ry = 0;
         Window child;
         XTranslateCoordinates(dpy, win, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
@@ -317,6 +334,17 @@ bool playStep(Display* dpy, Window win, const std::string& step)
         XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
         XSync(dpy, False);
         sleepMs(150);
+        if (!button)
+            return true;
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        while (pixelAt(dpy, win, x, y) == before) {
+            if (Clock::now() > deadline) {
+                std::cerr << "the click on " << where << " (" << x << ',' << y
+                          << ") reached no button: nothing changed there\n";
+                return false;
+            }
+            sleepMs(20);
+        }
         return true;
     }
     if (step.rfind("key:", 0) == 0) {
