@@ -13,8 +13,8 @@ else
     while read -r cache; do prune+=(-o -path "$(dirname "$cache")"); done < <(find . -name CMakeCache.txt)
     files=$(find . \( "${prune[@]}" \) -prune -o -type f -print | sed 's|^\./||')
 fi
-missing=$(grep -E '(\.cpp|\.h|CMakeLists\.txt|\.cmake|\.cmake\.in|\.sh|\.xpm|\.6|\.in)$|^(run|test|bench|package-windows|\.ci/run|packaging/make-screenshot)$' \
-               <<< "$files" | grep -v -x 'packaging/changelog.in' |
+missing=$(grep -E '(\.cpp|\.h|CMakeLists\.txt|\.cmake|\.cmake\.in|\.sh|\.xpm|\.6|\.in)$|^(run|test|bench|package-windows|\.ci/run|packaging/make-deb|scripts/make-screenshot)$' \
+               <<< "$files" | grep -v -x 'packaging/debian/changelog.in' |
           while read -r f; do [ -e "$f" ] && ! head -3 "$f" | grep -q 'SPDX-License-Identifier: ' && echo "$f"; done || true)
 [ -z "$missing" ] || { echo "no SPDX-License-Identifier line at the top of:"; echo "$missing"; exit 1; }
 echo "every source file names its licence"

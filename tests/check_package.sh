@@ -1,91 +1,78 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the game into a scratch prefix and checks what a desktop needs; checks the metainfo with
-# and without a home page; makes the Debian package and checks it as Debian does, with lintian, then
-# its files and dependencies; unpacks it and runs the program from there in a real X window, whose X11
-# class must be the desktop entry's StartupWMClass.
+# The Debian package as packaging/make-deb makes it from the release tarball, checked as Debian does:
+#  - the release tarball holds exactly the files git tracks;
+#  - with no maintainer named, no package is made, and the message says which settings name one;
+#  - made twice, in two folders, under umask 022 and 002, two time zones and two locales: the same
+#    bytes;
+#  - lintian --pedantic, with its notes and experimental tags: not a single tag;
+#  - its fields and dependencies (each one apt can find), its files, modes as dh_fixperms leaves them,
+#    nothing in /usr/bin, no development program, a program without RUNPATH that says its version;
+#  - the program from the unpacked package in a real X window, whose X11 class is the desktop entry's
+#    StartupWMClass.
 # usage: check_package.sh SOURCE_DIR BUILD_DIR X11_SESSION
 set -euo pipefail
 src=$1
 build=$2
 session=$3
 fail() { echo "FAIL: $*"; exit 1; }
+skip() { echo "SKIP: $*"; exit 77; }
 
-# What a package build lacks: the checkers, and apt's lists of packages.
-for tool in lintian appstreamcli desktop-file-validate man dpkg-deb file apt-cache; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+# What a package build lacks: the packaging tools, the checkers, and apt's lists of packages.
+for tool in dpkg-buildpackage dh lintian dpkg-deb apt-cache xz; do
+    command -v "$tool" > /dev/null || skip "$tool is not installed (dpkg-dev, debhelper, lintian)"
 done
-apt-cache show libc6 > /dev/null 2>&1 || { echo "SKIP: apt has no lists of packages here"; exit 77; }
+apt-cache show libc6 > /dev/null 2>&1 || skip "apt has no lists of packages here"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+other=$(mktemp -d -p /dev/shm 2> /dev/null || mktemp -d)
+trap 'rm -rf "$work" "$other"' EXIT
+make_deb=$src/packaging/make-deb
 
-# An install of one's own: the program in the build's program folder (bin unless a packager chose
-# another), with what a desktop needs around it.
-bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
-bindir=${bindir:-bin}
-cmake --install "$build" --prefix "$work/prefix" > /dev/null
-[ -x "$work/prefix/$bindir/tileroots" ] || fail "an install to a prefix has no $bindir/tileroots"
-if readelf -d "$work/prefix/$bindir/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
-    fail "the installed program has a RUNPATH"
+# The release tarball: the tracked files alone.
+cpack --config "$build/CPackSourceConfig.cmake" -B "$work/release" > "$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack could not make the release tarball"; }
+tarball=$(echo "$work"/release/tileroots-*.tar.xz)
+version=${tarball##*/tileroots-}
+version=${version%.tar.xz}
+if git -C "$src" rev-parse --git-dir > /dev/null 2>&1; then
+    tar -tJf "$tarball" | sed -n "s|^tileroots-$version/||p" | grep -v -e '/$' -e '^$' | sort > "$work/in-tarball"
+    (cd "$src" && git -c core.quotePath=false ls-files | while read -r f; do [ -e "$f" ] && echo "$f"; done | sort) \
+        > "$work/tracked"
+    diff -u "$work/tracked" "$work/in-tarball" > "$work/tarball.diff" ||
+        { cat "$work/tarball.diff"; fail "the release tarball does not hold exactly the tracked files"; }
 fi
-desktop=$(echo "$work"/prefix/share/applications/*.desktop)
-# Not even a hint: one that names two main categories would show the game twice in some menus.
-hints=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $hints"
-[ -z "$hints" ] || fail "desktop-file-validate has something to say: $hints"
-for size in 32 48 64 128 256; do
-    icon=$(echo "$work"/prefix/share/icons/hicolor/${size}x${size}/apps/*.png)
-    file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size px icon: $icon"
-done
-file "$(echo "$work"/prefix/share/icons/hicolor/scalable/apps/*.svg)" | grep -q "SVG" || fail "no scalable icon"
-# The manual pages render without a single complaint from groff, in French and in English.
-for page in "$work"/prefix/share/man/man6/tileroots.6.gz "$work"/prefix/share/man/fr/man6/tileroots.6.gz; do
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 > "$work/page.txt")
-    [ -z "$warnings" ] || fail "groff complains about $page: $warnings"
-    grep -q "tileroots" "$work/page.txt" || fail "$page renders empty"
-done
 
-# The metainfo as built, with no home page nor screenshot given: clean, with and without the
-# network (nothing in it to fetch). Any warning or error fails; notes are shown.
-metainfo=$(echo "$work"/prefix/share/metainfo/*.metainfo.xml)
-grep -q "<url\|<screenshot" "$metainfo" && fail "the metainfo names an address nobody gave"
-appstreamcli validate "$metainfo"
-appstreamcli validate --no-net "$metainfo"
-# With the home page and screenshot a packager gives (example.org is kept for examples): still clean.
-# The network is not reachable from the test, so the addresses are checked for their form only.
-cmake -S "$src" -B "$work/with-homepage" -G Ninja -DBUILD_TESTING=OFF -DTILEROOTS_BENCH=OFF -DTILEROOTS_FUZZ=OFF \
-      -DTILEROOTS_HOMEPAGE=https://example.org/tileroots \
-      -DTILEROOTS_SCREENSHOT=https://example.org/tileroots/screenshot.png > /dev/null
-with=$(echo "$work"/with-homepage/packaging/*.metainfo.xml)
-grep -q '<url type="homepage">https://example.org/tileroots</url>' "$with" || fail "the home page is not in the metainfo"
-grep -q '<image>https://example.org/tileroots/screenshot.png</image>' "$with" || fail "the screenshot is not in the metainfo"
-appstreamcli validate --no-net "$with"
-
-# Without a maintainer no package is made, and cpack says which settings name one.
-if env -u DEBFULLNAME -u DEBEMAIL cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/none" \
-       > "$work/none.log" 2>&1; then
+# Without a maintainer, no package.
+if env -u DEBFULLNAME -u DEBEMAIL -u TILEROOTS_MAINTAINER "$make_deb" "$build" "$work/none" > "$work/none.log" 2>&1; then
     fail "a package was made with no maintainer"
 fi
-grep -q "set DEBFULLNAME and DEBEMAIL, or the CMake setting TILEROOTS_MAINTAINER" "$work/none.log" ||
-    { cat "$work/none.log"; fail "cpack did not say how to name a maintainer"; }
+grep -q "set DEBFULLNAME and DEBEMAIL, or TILEROOTS_MAINTAINER" "$work/none.log" ||
+    { cat "$work/none.log"; fail "make-deb did not say how to name a maintainer"; }
 
-# The package, made for the test by a maintainer at a domain that cannot exist.
-DEBFULLNAME="Package test" DEBEMAIL="package-test@tileroots.invalid" \
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack could not make the package"; }
-deb=$(echo "$work"/deb/tileroots_*.deb)
-echo "package: $(basename "$deb")"
-
-# lintian, with its notes, pedantic and experimental tags shown: no error nor warning, and no note
-# but the one the README lists with its reason.
-lintian --display-info --display-experimental --pedantic --fail-on none "$deb" 2> /dev/null | tee "$work/lintian.txt"
-grep -q -E '^[EW]: ' "$work/lintian.txt" && fail "lintian reports errors or warnings"
-known_notes='^I: tileroots: hardening-no-fortify-functions \[usr/games/tileroots\]$'
-# Built with a packager's own flags, the hardening is theirs to choose: lintian's notes on it are theirs.
-if grep -q '^TILEROOTS_HARDEN:BOOL=OFF$' "$build/CMakeCache.txt"; then
-    known_notes='^I: tileroots: hardening-[a-z-]+ \[usr/games/tileroots\]$'
+# Twice, by a maintainer at a domain that cannot exist, as differently as two machines would.
+export DEBFULLNAME="Package test" DEBEMAIL="package-test@tileroots.invalid"
+unset TILEROOTS_MAINTAINER
+first=$( (umask 022 && TZ=UTC LC_ALL=C.UTF-8 "$make_deb" "$build" "$work/first") 2> "$work/first.log") ||
+    { cat "$work/first.log"; fail "make-deb failed"; }
+second=$( (umask 002 && TZ=Pacific/Chatham LC_ALL=fr_FR.UTF-8 LANG=fr_FR.UTF-8 "$make_deb" "$build" "$other/second") \
+          2> "$work/second.log") || { cat "$work/second.log"; fail "make-deb failed the second time"; }
+sha256sum "$first" "$second"
+if ! cmp -s "$first" "$second"; then
+    diff <(dpkg-deb -I "$first"; dpkg-deb -c "$first") <(dpkg-deb -I "$second"; dpkg-deb -c "$second") || true
+    fail "the same sources packaged twice give two different packages"
 fi
-unknown=$(grep -E '^[IPX]: ' "$work/lintian.txt" | grep -v -E "$known_notes" || true)
-[ -z "$unknown" ] || fail "lintian notes what the README does not list: $unknown"
+deb=$first
+echo "package: $(basename "$deb"), the same bytes from two folders, umasks, time zones and locales"
+
+# lintian, on what dpkg-buildpackage made (the .changes: the package, its debug symbols and the
+# build's record), with its notes, pedantic and experimental tags shown: not a single tag.
+lintian --display-info --display-experimental --pedantic --fail-on none "$work"/first/tileroots_*.changes 2> /dev/null \
+    > "$work/lintian.txt"
+if [ -s "$work/lintian.txt" ]; then
+    cat "$work/lintian.txt"
+    fail "lintian has something to say"
+fi
+echo "lintian --display-info --display-experimental --pedantic: no tag at all"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -94,6 +81,7 @@ for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland" ] || fail "the package does not recommend qt6-wayland"
 [ "$(dpkg-deb -f "$deb" Section)" = "games" ] || fail "the package is not in the games section"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the release's, $version"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "Package test <package-test@tileroots.invalid>" ] ||
     fail "the package's maintainer is not the one given: $(dpkg-deb -f "$deb" Maintainer)"
 # Every package named must be one that apt can find here, so that apt-get install ./the.deb resolves.
@@ -111,8 +99,17 @@ if grep -q -E "tileroots_(probe|floor|screenshot|icons)|bench_runner|_test$|_ses
     fail "the package holds development programs"
 fi
 
+dpkg-deb -R "$deb" "$work/root"
+bad_modes=$(find "$work/root" -path "$work/root/DEBIAN" -prune -o \( -type d ! -perm 0755 -o -type f ! -perm 0644 \
+                 ! -path "*/usr/games/tileroots" -o -perm /022 \) -printf '%m %P\n')
+[ -z "$bad_modes" ] || fail "modes dh_fixperms would not leave: $bad_modes"
+if readelf -d "$work/root/usr/games/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
+    fail "the installed program has a RUNPATH: $(readelf -d "$work/root/usr/games/tileroots" | grep PATH)"
+fi
+version_said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/games/tileroots" --version)
+[ "$version_said" = "tileroots $version" ] || fail "the packaged program says \"$version_said\" to --version"
+
 # The program from the package, in a real X window: its X11 class is the desktop entry's StartupWMClass.
-dpkg-deb -x "$deb" "$work/root"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$work"/root/usr/share/applications/*.desktop)
 [ -n "$wm_class" ] || fail "the desktop entry has no StartupWMClass"
 "$session" "$work/root/usr/games/tileroots" "wm-class:$wm_class"

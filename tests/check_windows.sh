@@ -125,9 +125,9 @@ step "the program's icon and version"
 wrestool -x -t 14 "$program_dir/tileroots.exe" >"$scratch/icon.ico" || fail "the program has no icon resource"
 # wrestool writes the icon's directory and pictures as they were linked in, then a copy of the
 # resource's own group directory.
-cmp -s -n "$(stat -c %s "$source_dir/packaging/windows/tileroots.ico")" "$scratch/icon.ico" \
-    "$source_dir/packaging/windows/tileroots.ico" ||
-    fail "the program's icon is not the game's (packaging/windows/tileroots.ico)"
+cmp -s -n "$(stat -c %s "$source_dir/data/icons/tileroots.ico")" "$scratch/icon.ico" \
+    "$source_dir/data/icons/tileroots.ico" ||
+    fail "the program's icon is not the game's (data/icons/tileroots.ico)"
 version=$(sed -n 's/^project(tileroots VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 wrestool -x --raw -t 16 "$program_dir/tileroots.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n' |
     grep -v '^$' >"$scratch/version.txt" || true

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The icon files the desktop gets, read back as a desktop would: the SVG's squares redraw the 32 px
 // picture pixel for pixel; every PNG has its size; those at multiples of 32 are exact enlargements;
-// the 48 px one shows each pixel of the SVG drawn at 48 px, the mean of what it covers. The Windows
-// program's icon, kept in the sources since the cross build cannot draw it, holds what the build draws.
+// the 48 px one shows each pixel of the SVG drawn at 48 px, the mean of what it covers; the Windows
+// program's icon holds every size Windows shows, the same pictures. (That they are still what the
+// game's picture draws is the icons_drawn test's business.)
 #include <QColor>
 #include <QDataStream>
 #include <QFile>
@@ -109,18 +110,12 @@ private Q_SLOTS:
             }
     }
 
-    void theWindowsIconHoldsEverySizeAsDrawn()
+    void theWindowsIconHoldsEverySize()
     {
-        const auto built = icoPictures(dir + "/tileroots.ico");
-        QCOMPARE(built.keys(), (QList<int>{16, 24, 32, 48, 64, 128, 256}));
+        const auto pictures = icoPictures(dir + "/tileroots.ico");
+        QCOMPARE(pictures.keys(), (QList<int>{16, 24, 32, 48, 64, 128, 256}));
         for (int size : {32, 48, 64, 128, 256})
-            QCOMPARE(built[size], png(size));
-        // The copy the Windows build links in: drawn again when the picture changes
-        // (tileroots_icons OUTPUT_DIR, then copy tileroots.ico to packaging/windows/).
-        const auto kept = icoPictures(QString::fromLocal8Bit(std::getenv("TILEROOTS_WINDOWS_ICON")));
-        QCOMPARE(kept.keys(), built.keys());
-        for (int size : built.keys())
-            QVERIFY2(kept[size] == built[size], qPrintable(QString("the kept Windows icon differs at %1 px").arg(size)));
+            QCOMPARE(pictures[size], png(size));
     }
 };
 

@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "packaging/tileroots.xpm"
+#include "window/tileroots.xpm"
 
 namespace look {
 namespace {
