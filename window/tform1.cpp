@@ -24,6 +24,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 
@@ -137,7 +138,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button3 = take<QPushButton>(built, "Button3");
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
-    narrator_ = new screen_reader::Narrator(this, {calcul, Panel2, Panel3, Panel4, Panel5, Panel6});
+    std::vector<BevelPanel*> spoken{calcul};  // the brick and the landing panels: their captions are read
+    spoken.insert(spoken.end(), landingPanels_.begin(), landingPanels_.end());
+    narrator_ = new screen_reader::Narrator(this, spoken);
 
     // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
     // the panels take none (plain widgets and labels never do).

@@ -10,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <memory>
-#include <vector>
 
 class BevelPanel;
 class PlayArea;
