@@ -12,10 +12,12 @@ void scoreHit(int column)
 {
     WindowOps& w = Window();
     if (Score < kHighestScore) {
+        const Pace before = PaceAt(Score);
         ++Score;
         const Pace pace = PaceAt(Score);
         NumberRange = pace.range;
-        if (pace.interval != w.chronoInterval())  // the timer is only told when the pace changes
+        // Told its interval, a running timer starts its schedule again: it is told only when the pace changes.
+        if (pace.interval != before.interval)
             w.setChronoInterval(pace.interval);
     }
     w.setScoreText(std::to_string(Score));

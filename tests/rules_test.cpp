@@ -215,6 +215,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaceTest,
                                            PaceRow{399, 28, 200}, PaceRow{400, 29, 100}, PaceRow{420, 30, 100},
                                            PaceRow{1000, 59, 100}));
 
+TEST_F(RulesTest, AHitTellsTheFallTimerOnlyWhenThePaceChanges)
+{
+    // Telling a running timer its interval starts its schedule again: a hit that leaves the pace as
+    // it was must leave the timer alone, whatever interval the window gave it (a benchmark falls at
+    // 100 ms from the first brick).
+    newGame();
+    win.interval = 100;
+    hit();
+    hit();
+    EXPECT_EQ(win.interval, 100);
+    // The hit that brings the first speed-up does tell it.
+    while (Score < 239)
+        hit();
+    win.interval = 1000;
+    hit();
+    EXPECT_EQ(win.interval, 900);
+}
+
 TEST_F(RulesTest, TheNumbersStopWideningAtTwoHundredFiftyFiveAndTheirSquaresStayExact)
 {
     newGame();
