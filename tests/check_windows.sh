@@ -32,9 +32,13 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
 for tool in tesseract convert compare wrestool unzip Xvfb; do
     command -v "$tool" >/dev/null || skip "$tool is missing (tesseract-ocr, imagemagick, icoutils, unzip, xvfb)"
 done
-installer=$(ls "$windows_build"/tileroots-*-win64.exe 2>/dev/null | head -1)
-zip=$(ls "$windows_build"/tileroots-*-win64.zip 2>/dev/null | head -1)
-[ -n "$installer" ] && [ -n "$zip" ] || skip "no Windows build in $windows_build (./package-windows makes one)"
+# A missing build is a reason to skip, not a failure: the globs match nothing rather than fail.
+shopt -s nullglob
+installers=("$windows_build"/tileroots-*-win64.exe)
+zips=("$windows_build"/tileroots-*-win64.zip)
+shopt -u nullglob
+[ ${#installers[@]} -gt 0 ] && [ ${#zips[@]} -gt 0 ] || skip "no Windows build in $windows_build (./package-windows makes one)"
+installer=${installers[0]} zip=${zips[0]}
 
 scratch=$(mktemp -d)
 export WINEPREFIX=$scratch/prefix WINEARCH=win64 WINEDEBUG=-all
