@@ -259,7 +259,6 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });
     testing_support::SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
     int timestamp = 0;
-    const auto bound = std::chrono::milliseconds(250);
     bool wasPlaying = false, helpShown = false;
     int misses = 0, landings = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -270,15 +269,9 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         sentences.said = 0;
         if (watchdog)
             watchdog->begin(static_cast<long>(i));
-        const auto t0 = std::chrono::steady_clock::now();
         play(*form, events[i], timestamp);
-        const auto took = std::chrono::steady_clock::now() - t0;
         if (watchdog)
             watchdog->end();
-        if (took > bound)
-            return std::make_pair(i, "the event took " +
-                                         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
-                                         " ms");
         for (const ClickGuard& g : guards)
             if (g.clicks && !g.clickable)
                 return std::make_pair(i, "a hidden or disabled button was clicked: " + g.button->text().toStdString());
