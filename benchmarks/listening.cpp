@@ -47,6 +47,9 @@ QString formerSentence(const std::vector<jeu::Event>& events)
         case Kind::Lost:
             parts << QStringLiteral("Perdu !");
             break;
+        case Kind::Won:
+            parts << QStringLiteral("Bravo !");
+            break;
         case Kind::Launched:
             parts << screen_reader::SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) + QLatin1Char('.') << under;
             break;

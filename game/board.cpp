@@ -13,9 +13,14 @@ std::uint16_t TargetSquare = 0;
 std::uint8_t TargetSlot = 0;
 std::uint8_t Misses = 0;
 std::uint8_t NumberRange = 0;
+std::vector<MissedSquare> Missed;
+bool Practising = false;
+std::vector<std::int16_t> PracticeLeft;
 
 namespace {
 WindowOps* boundWindow = nullptr;
+/// The number of the practice round's last brick: the next one shows another while others are left.
+std::int16_t lastPracticeNumber = 0;
 } // namespace
 
 WindowOps& Window()
@@ -37,6 +42,10 @@ void ResetModule()
     TargetSlot = 0;
     Misses = 0;
     NumberRange = 0;
+    Missed.clear();
+    Practising = false;
+    PracticeLeft.clear();
+    lastPracticeNumber = 0;
     boundWindow = nullptr;
 }
 
@@ -70,15 +79,23 @@ void ResetDisplay()
     w.setNewGameVisible(false);
     w.setLossTextVisible(false);
     w.setScoreText("");
+    w.setReview({});
+    w.setPracticeVisible(false);
+    w.setWonTextVisible(false);
 }
 
-void InitGame()
+namespace {
+
+// What a new game and a practice round share: no points, no misses, nothing missed yet, the starting
+// pace, five different numbers on the board and the brick in sight.
+void startCounting(std::uint8_t range)
 {
     Score = 0;
     Misses = 0;
-    const Pace pace = PaceAt(Score);
-    NumberRange = pace.range;
-    Window().setChronoInterval(pace.interval);
+    Missed.clear();
+    lastPracticeNumber = 0;
+    NumberRange = range;
+    Window().setChronoInterval(kStartInterval);
     do {
         for (int i = 1; i <= kColumns; ++i)
             DrawSlot(i);
@@ -86,10 +103,66 @@ void InitGame()
     Window().showBrick();
 }
 
+// A practice brick's number: one of those left, never the last brick's while another is left.
+std::int16_t nextPracticeNumber()
+{
+    std::vector<std::int16_t> choices;
+    for (std::int16_t n : PracticeLeft)
+        if (n != lastPracticeNumber)
+            choices.push_back(n);
+    if (choices.empty())  // the last one left
+        choices = PracticeLeft;
+    return choices[Random(static_cast<std::uint32_t>(choices.size()))];
+}
+
+} // namespace
+
+void InitGame()
+{
+    Practising = false;
+    PracticeLeft.clear();
+    startCounting(PaceAt(0).range);
+}
+
+void InitPractice()
+{
+    if (Missed.empty())
+        return;
+    PracticeLeft.clear();
+    for (const MissedSquare& m : Missed)
+        PracticeLeft.push_back(m.Number);
+    Practising = true;
+    // The numbers the game had reached, which every reviewed number lies within.
+    startCounting(NumberRange);
+}
+
+bool PracticeWon()
+{
+    return Practising && PracticeLeft.empty();
+}
+
 void LaunchBrick()
 {
     WindowOps& w = Window();
-    TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
+    if (Practising) {
+        // The reviewed number goes where the board already shows it, else on a slot drawn at random;
+        // the board stays five different numbers either way.
+        const std::int16_t n = nextPracticeNumber();
+        lastPracticeNumber = n;
+        TargetSlot = 0;
+        for (int i = 1; i <= kColumns; ++i)
+            if (Slots[i].Number == n)
+                TargetSlot = static_cast<std::uint8_t>(i);
+        if (TargetSlot == 0) {
+            TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
+            TSlot& slot = Slots[TargetSlot];
+            slot.Number = n;
+            slot.Square = static_cast<std::uint16_t>(n * n);
+            w.setPanelCaption(slot.Panel, std::to_string(slot.Square));
+        }
+    } else {
+        TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
+    }
     w.setBrickTop(kEntryTop);
     w.setBrickLeft(kEntryLeft);
     w.setBrickCaption(Formula(Slots[TargetSlot].Number));

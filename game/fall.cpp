@@ -1,13 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/jeu.h"
 
+#include <algorithm>
 #include <string>
 
 namespace jeu {
 
 namespace {
 
-// A hit: one point (up to the ceiling), maybe wider numbers and a faster fall, a new number under the brick.
+// Every reviewed square hit: the round ends as a game does, with "Bravo !" where "Perdu !" would be,
+// and nothing more falls. It is told from the middle of the board.
+void winPractice()
+{
+    WindowOps& w = Window();
+    w.setWonTextVisible(true);
+    w.setNewGameVisible(true);
+    w.stopAlerte();
+    w.hideWarning();
+    w.happened({.kind = Event::Kind::Won, .column = kEntryColumn});
+}
+
+// A hit: one point (up to the ceiling), maybe wider numbers and a faster fall, a new number under the
+// brick. In a practice round the range and the pace stay, and the number hit leaves the round.
 void scoreHit(int column)
 {
     WindowOps& w = Window();
@@ -15,17 +29,34 @@ void scoreHit(int column)
         const Pace before = PaceAt(Score);
         ++Score;
         const Pace pace = PaceAt(Score);
-        NumberRange = pace.range;
-        // Told its interval, a running timer starts its schedule again: it is told only when the pace changes.
-        if (pace.interval != before.interval)
-            w.setChronoInterval(pace.interval);
+        if (!Practising) {
+            NumberRange = pace.range;
+            // Told its interval, a running timer starts its schedule again: it is told only when the pace changes.
+            if (pace.interval != before.interval)
+                w.setChronoInterval(pace.interval);
+        }
     }
+    if (Practising)
+        std::erase(PracticeLeft, Slots[TargetSlot].Number);
     w.setScoreText(std::to_string(Score));
     w.happened({.kind = Event::Kind::Hit, .column = column, .count = Score});
+    if (PracticeWon()) {
+        winPractice();
+        return;
+    }
     do {
         DrawSlot(column);
     } while (!AllDistinct());
     LaunchBrick();
+}
+
+// Keeps a missed square for the review: once each, by increasing number.
+void remember(MissedSquare square)
+{
+    const auto at = std::lower_bound(Missed.begin(), Missed.end(), square,
+                                     [](const MissedSquare& a, const MissedSquare& b) { return a.Number < b.Number; });
+    if (at == Missed.end() || at->Number != square.Number)
+        Missed.insert(at, square);
 }
 
 // A miss: one shade darker, the warning at the ninth, the loss at the tenth, else both slots redrawn.
@@ -33,6 +64,7 @@ void scoreMiss(int column)
 {
     WindowOps& w = Window();
     ++Misses;
+    remember({Slots[TargetSlot].Number, TargetSquare});
     w.setPlayAreaFill(ShadeColors[Misses]);
     w.happened({.kind = Event::Kind::Missed, .column = column, .count = Misses});
     if (Misses == kWarningMiss) {
@@ -42,6 +74,8 @@ void scoreMiss(int column)
     if (Misses >= kLosingMiss) {
         w.setLossTextVisible(true);
         w.setNewGameVisible(true);
+        w.setReview(Missed);
+        w.setPracticeVisible(true);
         w.stopAlerte();
         w.hideWarning();
         w.happened({.kind = Event::Kind::Lost, .column = column});
@@ -63,7 +97,7 @@ bool GameStarted()
 
 bool GameInPlay()
 {
-    return GameStarted() && Misses < kLosingMiss;
+    return GameStarted() && Misses < kLosingMiss && !PracticeWon();
 }
 
 namespace {

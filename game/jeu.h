@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The game's rules: a board of five landing slots, the falling brick, hits, misses and the difficulty.
 // The state is the program's one game, held at module level; the rules reach the window only through
@@ -58,6 +59,13 @@ extern std::uint8_t TargetSlot;
 extern std::uint8_t Misses;
 /// How many different numbers a draw can give: numbers lie in 2..NumberRange+1; 0 before the first game.
 extern std::uint8_t NumberRange;
+/// The squares missed in the current game or practice round, once each, by increasing number; kept in
+/// memory only, and cleared when the next game or round starts.
+extern std::vector<MissedSquare> Missed;
+/// Whether the current game is a practice round: its bricks show only the reviewed numbers.
+extern bool Practising;
+/// The practice round's numbers that are still to be hit, by increasing number.
+extern std::vector<std::int16_t> PracticeLeft;
 
 
 /// Geometry of the play area, in client pixels.
@@ -157,12 +165,19 @@ bool AllDistinct();
 void ResetDisplay();
 /// Resets the counters and the speed, fills the board with five different numbers and shows the brick.
 void InitGame();
-/// Chooses the next target and starts a new brick falling from the top middle.
+/// Chooses the next target and starts a new brick falling from the top middle. In a practice round
+/// the target is one of the numbers still to be hit, placed on the board if it is not there yet.
 void LaunchBrick();
+/// Starts a practice round of the squares missed (the round follows with LaunchBrick, as a game does):
+/// counters and pace as a new game's, numbers drawn from the range the last game or round ended at.
+/// Does nothing when there is nothing to review.
+void InitPractice();
+/// Whether a practice round has ended with every reviewed square hit.
+bool PracticeWon();
 
 /// Whether a game has been started since the program began (the board is filled from then on).
 bool GameStarted();
-/// Whether a game is under way: started, and not lost.
+/// Whether a game is under way: started, not lost, and not a practice round already won.
 bool GameInPlay();
 /// Moves the brick one column left, unless it is in the first column.
 void SteerLeft();

@@ -21,6 +21,8 @@ Cue CueFor(const Event& event)
         return Cue{.sound = Sound::Warning, .column = event.column};
     case Kind::Lost:
         return Cue{.sound = Sound::Loss, .column = event.column};
+    case Kind::Won:
+        return Cue{.sound = Sound::Bravo, .column = event.column};
     }
     return Cue{};
 }

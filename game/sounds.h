@@ -16,6 +16,7 @@ enum class Sound : std::uint8_t {
     Miss,    ///< the brick landed elsewhere
     Warning, ///< one miss left
     Loss,    ///< the game is lost
+    Bravo,   ///< a practice round is won: every reviewed square hit
 };
 
 /// A sound as the game plays it: placed at the brick's column, left to right.

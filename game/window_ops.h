@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace jeu {
 
@@ -20,6 +21,13 @@ struct PanelHandle {
     friend bool operator==(PanelHandle, PanelHandle) = default;
 };
 
+/// A square the player missed: the brick's base number and its square.
+struct MissedSquare {
+    std::int16_t Number = 0;  ///< the base number n
+    std::uint16_t Square = 0; ///< the low 16 bits of n×n, read as unsigned
+    friend bool operator==(const MissedSquare&, const MissedSquare&) = default;
+};
+
 /// Something that happened in the game, told by the rules as it happens, so that the window can say it.
 struct Event {
     /// What happened.
@@ -31,6 +39,7 @@ struct Event {
         Missed,   ///< the brick landed elsewhere
         Warned,   ///< the miss that starts the warning
         Lost,     ///< the miss that loses the game
+        Won,      ///< the practice round's last reviewed square was hit
     };
     Kind kind = Kind::Launched; ///< what happened
     int number = 0;             ///< Launched: the base number the brick shows
@@ -72,6 +81,12 @@ public:
     virtual void hideWarning() = 0;
     /// Shows or hides `Button1` ("Nouvelle partie").
     virtual void setNewGameVisible(bool visible) = 0;
+    /// Shows the squares to review after a loss, by increasing number; an empty list hides the review.
+    virtual void setReview(const std::vector<MissedSquare>& squares) = 0;
+    /// Shows or hides `Button4` ("Revoir ces carrés"), which starts a practice round of the review.
+    virtual void setPracticeVisible(bool visible) = 0;
+    /// Shows or hides "Bravo !", the end of a practice round whose every square was hit.
+    virtual void setWonTextVisible(bool visible) = 0;
 
     /// Starts the fall timer `chrono`; a timer that already runs is left alone, on its own schedule.
     virtual void startChrono() = 0;

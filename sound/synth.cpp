@@ -82,6 +82,11 @@ std::vector<float> mono(const jeu::Cue& cue)
                      {.from = 330, .to = 330, .ms = 180, .wave = Note::Saw, .level = 0.45},
                      {.from = 262, .to = 262, .ms = 180, .wave = Note::Saw, .level = 0.45},
                      {.from = 196, .to = 160, .ms = 400, .wave = Note::Saw, .level = 0.45}});
+    case Sound::Bravo: // a short fanfare up the major chord, the last note held
+        return play({{.from = 523, .to = 523, .ms = 90, .level = 0.45},
+                     {.from = 659, .to = 659, .ms = 90, .level = 0.45},
+                     {.from = 784, .to = 784, .ms = 90, .level = 0.45},
+                     {.from = 1047, .to = 1047, .ms = 260, .level = 0.45}});
     }
     return {};
 }

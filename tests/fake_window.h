@@ -26,6 +26,10 @@ public:
     bool lossShown = false;                  ///< "Perdu !"
     bool warningShown = false;               ///< the warning label, flipped by the blink outside the rules
     bool newGameShown = true;                ///< "Nouvelle partie"
+    std::vector<jeu::MissedSquare> review;   ///< the squares shown for review; empty: no review shown
+    int reviewsShown = 0;                    ///< times a review was shown
+    bool practiceShown = false;              ///< "Revoir ces carrés"
+    bool wonShown = false;                   ///< "Bravo !"
     bool chronoRunning = false;              ///< fall timer
     int interval = jeu::kStartInterval;      ///< fall timer interval, ms
     int chronoStarts = 0;                    ///< starts that really started a stopped timer
@@ -51,6 +55,14 @@ public:
     void setLossTextVisible(bool v) override { ++writes; lossShown = v; }
     void hideWarning() override { ++writes; warningShown = false; }
     void setNewGameVisible(bool v) override { ++writes; newGameShown = v; }
+    void setReview(const std::vector<jeu::MissedSquare>& squares) override
+    {
+        ++writes;
+        review = squares;
+        reviewsShown += !squares.empty();
+    }
+    void setPracticeVisible(bool v) override { ++writes; practiceShown = v; }
+    void setWonTextVisible(bool v) override { ++writes; wonShown = v; }
     void startChrono() override
     {
         ++writes;
@@ -80,10 +92,15 @@ inline void PrintTo(const Rgb& c, std::ostream* os)
 {
     *os << int(c.r) << ',' << int(c.g) << ',' << int(c.b);
 }
+/// Shows a missed square as "7² = 49" in failures.
+inline void PrintTo(const MissedSquare& m, std::ostream* os)
+{
+    *os << m.Number << "² = " << m.Square;
+}
 /// Shows an event's kind by its name in failures.
 inline void PrintTo(Event::Kind k, std::ostream* os)
 {
-    static const char* const kNames[] = {"Launched", "Moved", "Hit", "Missed", "Warned", "Lost"};
+    static const char* const kNames[] = {"Launched", "Moved", "Fell", "Hit", "Missed", "Warned", "Lost", "Won"};
     *os << kNames[static_cast<int>(k)];
 }
 /// Shows an event as "Moved(column 2, square 49)" in failures.

@@ -3,6 +3,7 @@
 
 #include "game/jeu.h"
 
+#include <algorithm>
 #include <string>
 
 // Rules that hold between any two events of a game, shared by the tests, the soak and the fuzzer.
@@ -46,11 +47,16 @@ struct Seen {
     bool lossShown = false;     ///< "Perdu !" is in sight
     bool newGameShown = false;  ///< "Nouvelle partie" is in sight
     bool helpShown = false;     ///< the explanations are in sight (they hold the fall)
+    bool reviewShown = false;   ///< the squares to review are in sight
+    bool practiceShown = false; ///< "Revoir ces carrés" is in sight
+    bool wonShown = false;      ///< "Bravo !" is in sight
+    int roundSize = 0;          ///< how many squares the practice round in progress began with
 };
 
 /// Why what the window shows breaks the game's rules, or empty: the board, the misses and their shade,
 /// the brick on a column and a step, the timers and texts of each state (before the first game, in
-/// play, lost), and the warning exactly at the ninth miss.
+/// play, lost, a practice round won), the practice brick among the squares still to hit and each hit
+/// taking one off the round, and the warning exactly at the ninth miss.
 inline std::string StateFault(const Seen& s)
 {
     if (std::string fault = BoardFault(); !fault.empty())
@@ -66,21 +72,40 @@ inline std::string StateFault(const Seen& s)
         return "the brick's Top is " + std::to_string(s.brickTop) + ", off the steps";
     const bool started = jeu::GameStarted();
     const bool lost = jeu::Misses >= jeu::kLosingMiss;
+    const bool won = jeu::PracticeWon();
     if (!started) {
         if (s.chronoRunning || s.alerteRunning || s.brickShown || !s.newGameShown || s.lossShown)
             return "before the first game something is running or shown";
+        if (s.reviewShown || s.practiceShown || s.wonShown)
+            return "before the first game a review or a round's end shows";
     } else if (lost) {
         if (s.chronoRunning || s.alerteRunning)
             return "a timer runs after the loss";
-        if (!s.lossShown || !s.newGameShown || s.warningShown)
+        if (!s.lossShown || !s.newGameShown || s.warningShown || s.wonShown)
             return "the loss does not show as lost";
+        if (!s.reviewShown || !s.practiceShown || jeu::Missed.empty())
+            return "the loss does not show its review and the way to practise it";
+    } else if (won) {
+        if (s.chronoRunning || s.alerteRunning)
+            return "a timer runs after the practice round was won";
+        if (!s.wonShown || !s.newGameShown || s.lossShown || s.warningShown || s.practiceShown || s.reviewShown)
+            return "the round won does not show \"Bravo !\" and \"Nouvelle partie\" alone";
     } else {
         if (!s.helpShown && !s.chronoRunning)
             return "a game in play does not fall";
-        if (s.newGameShown || s.lossShown)
+        if (s.newGameShown || s.lossShown || s.wonShown || s.practiceShown || s.reviewShown)
             return "a game in play shows the end of a game";
     }
-    if (s.alerteRunning != (started && jeu::Misses == jeu::kWarningMiss))
+    if (started && jeu::Practising) {
+        if (!won && std::find(jeu::PracticeLeft.begin(), jeu::PracticeLeft.end(), jeu::Slots[jeu::TargetSlot].Number) ==
+                        jeu::PracticeLeft.end())
+            return "the practice brick shows " + std::to_string(jeu::Slots[jeu::TargetSlot].Number) +
+                   ", which is not among the squares still to hit";
+        if (jeu::Score + static_cast<int>(jeu::PracticeLeft.size()) != s.roundSize)
+            return "the round of " + std::to_string(s.roundSize) + " squares has " + std::to_string(jeu::Score) +
+                   " hits and " + std::to_string(jeu::PracticeLeft.size()) + " squares left";
+    }
+    if (s.alerteRunning != (started && jeu::Misses == jeu::kWarningMiss && !won))
         return "the warning blinks outside the ninth-miss state, or not in it";
     if (s.warningShown && !s.alerteRunning)
         return "the warning shows while it does not blink";

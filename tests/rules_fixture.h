@@ -63,6 +63,10 @@ protected:
     /// Steers the brick over `column` and lets it fall until it lands.
     void landAt(int column)
     {
+        if (!jeu::GameInPlay()) {  // nothing would fall: the loop below would never end
+            ADD_FAILURE() << "no brick is in play to land";
+            return;
+        }
         const int left = jeu::ColumnLeft(column);
         while (win.left > left)
             jeu::SteerLeft();

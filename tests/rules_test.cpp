@@ -608,6 +608,7 @@ TEST(Sounds, EachEventSoundsAtItsColumn)
         {{.kind = Kind::Missed, .column = 4, .count = 2}, {.sound = Sound::Miss, .column = 4}},
         {{.kind = Kind::Warned, .column = 2}, {.sound = Sound::Warning, .column = 2}},
         {{.kind = Kind::Lost, .column = 5}, {.sound = Sound::Loss, .column = 5}},
+        {{.kind = Kind::Won, .column = 3}, {.sound = Sound::Bravo, .column = 3}},
     };
     for (const auto& [event, cue] : table)
         EXPECT_EQ(jeu::CueFor(event), cue) << "event kind " << static_cast<int>(event.kind);

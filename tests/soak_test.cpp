@@ -90,6 +90,7 @@ public:
             {middle("Button1"), "Nouvelle partie"},
             {middle("Button2"), "Explications"},
             {middle("Button3"), "Retourner au jeu"},
+            {middle("Button4"), "Revoir ces carrés"},
             {middle("Edit1"), "score field"},
             {layout::Find("Memo1").geometry.topLeft() + QPoint(40, 40), "explanations, beside the play area"},
             {middle("Shape1"), "play area"},
@@ -127,7 +128,7 @@ private:
 };
 
 /// Why the state after an event is wrong; empty if it is sound.
-std::string checkInvariants(const TForm1& f)
+std::string checkInvariants(const TForm1& f, int roundSize)
 {
     testing_support::Seen seen;
     seen.brickLeft = f.calcul->x();
@@ -142,10 +143,14 @@ std::string checkInvariants(const TForm1& f)
     seen.lossShown = !f.Label2->isHidden();
     seen.newGameShown = !f.Button1->isHidden();
     seen.helpShown = !f.Memo1->isHidden();
+    seen.reviewShown = !f.Label4->isHidden();
+    seen.practiceShown = !f.Button4->isHidden();
+    seen.wonShown = !f.Label5->isHidden();
+    seen.roundSize = roundSize;
     if (std::string fault = testing_support::StateFault(seen); !fault.empty())
         return fault;
     if (seen.helpShown != f.Button2->isHidden() || seen.helpShown == f.Button3->isHidden() ||
-        seen.helpShown == f.Button1->isEnabled())
+        seen.helpShown == f.Button1->isEnabled() || seen.helpShown == f.Button4->isEnabled())
         return "the explanations' buttons do not match whether they are shown";
     // A control that hid itself or was disabled with the focus has handed it to the window.
     if (const QWidget* focus = QApplication::focusWidget(); focus && focus != &f && !(focus->isVisible() && focus->isEnabled()))
@@ -240,6 +245,7 @@ struct ClickGuard {
 /// What a run went through, to show that the storm reaches every state.
 struct Coverage {
     long games = 0, losses = 0, warnings = 0, helpOpened = 0, landingsBehindHelp = 0, checks = 0;
+    long rounds = 0, roundsWon = 0;
     int bestScore = 0;
 };
 
@@ -254,12 +260,20 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         std::fprintf(stderr, "the window did not become active\n");
         std::exit(2);
     }
-    std::vector<ClickGuard> guards{{form->Button1, false}, {form->Button2, false}, {form->Button3, false}};
+    std::vector<ClickGuard> guards{
+        {form->Button1, false}, {form->Button2, false}, {form->Button3, false}, {form->Button4, false}};
     for (ClickGuard& g : guards)
         QObject::connect(g.button, &QPushButton::clicked, [&g] { ++g.clicks; });
+    // A practice round starts with as many squares as are left to hit once the button has done its work.
+    int roundSize = 0;
+    long roundsStarted = 0;
+    QObject::connect(form->Button4, &QPushButton::clicked, [&roundSize, &roundsStarted] {
+        roundSize = static_cast<int>(jeu::PracticeLeft.size());
+        ++roundsStarted;
+    });
     testing_support::SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
     int timestamp = 0;
-    bool wasPlaying = false, helpShown = false;
+    bool wasPlaying = false, helpShown = false, wasWon = false;
     int misses = 0, landings = 0;
     for (std::size_t i = 0; i < events.size(); ++i) {
         for (ClickGuard& g : guards) {
@@ -275,7 +289,7 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         for (const ClickGuard& g : guards)
             if (g.clicks && !g.clickable)
                 return std::make_pair(i, "a hidden or disabled button was clicked: " + g.button->text().toStdString());
-        if (std::string why = checkInvariants(*form); !why.empty())
+        if (std::string why = checkInvariants(*form, roundSize); !why.empty())
             return std::make_pair(i, why);
         if (sentences.said > 1)
             return std::make_pair(i, "one event said " + std::to_string(sentences.said) + " sentences");
@@ -289,8 +303,11 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
             coverage->landingsBehindHelp += help && helpShown && jeu::Score + jeu::Misses != landings &&
                                             jeu::Misses != 0;
             coverage->bestScore = std::max<int>(coverage->bestScore, jeu::Score);
+            coverage->rounds = roundsStarted;
+            coverage->roundsWon += jeu::PracticeWon() && !wasWon;
         }
         wasPlaying = form->Button1->isHidden();
+        wasWon = jeu::PracticeWon();
         misses = jeu::Misses;
         helpShown = !form->Memo1->isHidden();
         landings = jeu::Score + jeu::Misses;
@@ -350,13 +367,16 @@ int main(int argc, char* argv[])
     if (!failure) {
         std::printf("soak: seed %llu, %zu events, every invariant held after each (%ld checks, %.1f s)\n"
                     "went through %ld games, %ld warnings, %ld losses, %ld openings of the explanations, "
-                    "%ld landings behind them; best score %d\n",
+                    "%ld landings behind them, %ld practice rounds, %ld of them won; best score %d\n",
                     static_cast<unsigned long long>(seed), count, seen.checks, seconds, seen.games, seen.warnings,
-                    seen.losses, seen.helpOpened, seen.landingsBehindHelp, seen.bestScore);
+                    seen.losses, seen.helpOpened, seen.landingsBehindHelp, seen.rounds, seen.roundsWon,
+                    seen.bestScore);
         // A storm that never reaches a state proves nothing about it. The floors are a quarter or less
-        // of what the default run reaches (per 100,000 events: 183 games, warnings and losses, 751
-        // openings of the explanations, 699 landings behind them), so another seed passes them too.
+        // of what the default run reaches (per 100,000 events: about 200 games, warnings and losses,
+        // 650 openings of the explanations, 790 landings behind them, 92 practice rounds of which 10
+        // won), so another seed passes them too.
         const long floorOfGames = static_cast<long>(count / 2000), floorOfHelp = static_cast<long>(count / 500);
+        const long floorOfRounds = static_cast<long>(count / 4000), floorOfWins = static_cast<long>(count / 50000);
         const struct {
             const char* what;
             long reached, floor;
@@ -364,7 +384,9 @@ int main(int argc, char* argv[])
                       {"warnings", seen.warnings, floorOfGames},
                       {"losses", seen.losses, floorOfGames},
                       {"openings of the explanations", seen.helpOpened, floorOfHelp},
-                      {"landings behind the explanations", seen.landingsBehindHelp, floorOfHelp}};
+                      {"landings behind the explanations", seen.landingsBehindHelp, floorOfHelp},
+                      {"practice rounds", seen.rounds, floorOfRounds},
+                      {"practice rounds won", seen.roundsWon, floorOfWins}};
         int short_ = 0;
         for (const auto& f : floors)
             if (f.reached < f.floor) {

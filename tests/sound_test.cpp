@@ -36,7 +36,8 @@ struct Length {
 TEST(Sounds, AreShortAndWithinRange)
 {
     const Length table[] = {{Sound::Launch, 0.25}, {Sound::Step, 0.1}, {Sound::Move, 0.1}, {Sound::Hit, 0.25},
-                            {Sound::Miss, 0.25}, {Sound::Warning, 0.25}, {Sound::Loss, 1.0}};
+                            {Sound::Miss, 0.25}, {Sound::Warning, 0.25}, {Sound::Loss, 1.0},
+                            {Sound::Bravo, 0.6}};
     for (const auto& [what, atMost] : table) {
         const sound::Samples s = sound::Render({.sound = what, .column = 3, .stepsLeft = 5});
         EXPECT_GT(seconds(s), 0.02) << int(what);
@@ -84,7 +85,8 @@ TEST(Sounds, TheStepSinksWithTheBrick)
 TEST(Sounds, EachSoundIsItsOwn)
 {
     std::set<sound::Samples> seen;
-    for (Sound s : {Sound::Launch, Sound::Step, Sound::Move, Sound::Hit, Sound::Miss, Sound::Warning, Sound::Loss})
+    for (Sound s : {Sound::Launch, Sound::Step, Sound::Move, Sound::Hit, Sound::Miss, Sound::Warning, Sound::Loss,
+                    Sound::Bravo})
         EXPECT_TRUE(seen.insert(sound::Render({.sound = s})).second) << int(s);
 }
 

@@ -87,6 +87,9 @@ private Q_SLOTS:
         QTest::newRow("explanations button") << "Button2" << "Explications";
         QTest::newRow("explanations") << "Memo1" << "Explications du jeu";
         QTest::newRow("back") << "Button3" << "Retourner au jeu";
+        QTest::newRow("review") << "Label4" << "À revoir";
+        QTest::newRow("round won") << "Label5" << "Bravo !";
+        QTest::newRow("practice") << "Button4" << "Revoir ces carrés";
     }
 
     void everyControlHasAFrenchName()
@@ -187,7 +190,8 @@ private Q_SLOTS:
         }
         QCOMPARE(sentences->said, 0);
         MissByKeys(*form);
-        QCOMPARE(sentence(), QString("10 erreurs, Perdu !"));
+        // The loss, and in the same breath the squares to review (the review test checks them).
+        QVERIFY2(sentence().startsWith(QString("10 erreurs, Perdu ! À revoir : ")), qPrintable(sentence()));
         // After the loss, drops and ticks say nothing more.
         sentences->said = 0;
         Press(*form, Qt::Key_Down);

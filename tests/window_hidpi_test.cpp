@@ -76,6 +76,26 @@ private Q_SLOTS:
         QVERIFY2(oddRuns > 10, "the text looks like an enlarged 1× picture");
     }
 
+    void theReviewStaysWholeAtTheScreensDensity()
+    {
+        // A loss with many different squares missed: every line of the review fits in its place.
+        Click(*form, form->Button1);
+        while (jeu::Misses < jeu::kLosingMiss)
+            MissByKeys(*form);
+        QVERIFY(form->Label4->isVisible());
+        QVERIFY(form->Label4->text().count('\n') >= 3);
+        const QRect place = form->Label4->geometry();
+        const QSize needed = form->Label4->sizeHint();
+        QVERIFY2(needed.width() <= place.width() && needed.height() <= place.height(),
+                 qPrintable(QString("%1x%2").arg(needed.width()).arg(needed.height())));
+        const QImage img = Picture(*form);
+        int ink = 0;
+        for (int y = 2 * place.top(); y < 2 * (place.bottom() + 1); ++y)
+            for (int x = 2 * place.left(); x < 2 * (place.right() + 1); ++x)
+                ink += img.pixelColor(x, y).lightness() < 60;
+        QVERIFY(ink > 400);
+    }
+
     void theIconHasASharpRenderingForTheDensity()
     {
         const QPixmap pixmap = form->windowIcon().pixmap(QSize(32, 32), 2.0);

@@ -53,6 +53,8 @@ private Q_SLOTS:
         QTest::newRow("Label1") << "Label1" << QRect(24, 88, 53, 23) << "Score :" << true;
         QTest::newRow("Label2") << "Label2" << QRect(200, 184, 214, 95) << "Perdu !" << false;
         QTest::newRow("Label3") << "Label3" << QRect(136, 456, 348, 29) << "Vous n'avez plus le droit à l'erreur !" << false;
+        QTest::newRow("Label4") << "Label4" << QRect(457, 48, 136, 253) << "" << false;
+        QTest::newRow("Label5") << "Label5" << QRect(200, 184, 214, 95) << "Bravo !" << false;
         QTest::newRow("calcul") << "calcul" << QRect(280, 48, 57, 33) << "" << false;
         QTest::newRow("Panel2") << "Panel2" << QRect(168, 400, 57, 33) << "" << true;
         QTest::newRow("Panel3") << "Panel3" << QRect(224, 400, 57, 33) << "" << true;
@@ -60,6 +62,7 @@ private Q_SLOTS:
         QTest::newRow("Panel5") << "Panel5" << QRect(336, 400, 57, 33) << "" << true;
         QTest::newRow("Panel6") << "Panel6" << QRect(392, 400, 57, 33) << "" << true;
         QTest::newRow("Button1") << "Button1" << QRect(168, 16, 129, 25) << "Nouvelle partie" << true;
+        QTest::newRow("Button4") << "Button4" << QRect(457, 16, 136, 25) << "Revoir ces carrés" << false;
         QTest::newRow("Edit1") << "Edit1" << QRect(24, 120, 97, 31) << "" << true;
         QTest::newRow("Button2") << "Button2" << QRect(320, 16, 129, 25) << "Explications" << true;
         QTest::newRow("Memo1") << "Memo1" << QRect(16, 48, 577, 385)
@@ -74,7 +77,8 @@ private Q_SLOTS:
                                   "A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un\n"
                                   "message d'alerte clignote. A la dixième erreur, vous avez perdu.\n"
                                   "\n"
-                                  "La touche M coupe le son ou le remet."
+                                  "La touche M coupe le son ou le remet.\n"
+                                  "Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués."
                                << false;
         QTest::newRow("Button3") << "Button3" << QRect(224, 360, 153, 33) << "Retourner au jeu" << false;
     }
@@ -153,7 +157,8 @@ private Q_SLOTS:
                 chain << w;
             w = w->nextInFocusChain();
         } while (w != form->Button1);
-        const QList<QWidget*> expected{form->Button1, form->Edit1, form->Button2, form->Memo1, form->Button3};
+        const QList<QWidget*> expected{form->Button1, form->Button4, form->Label4, form->Edit1,
+                                       form->Button2, form->Memo1,   form->Button3};
         QCOMPARE(chain, expected);
         for (QWidget* p : {static_cast<QWidget*>(form->calcul), static_cast<QWidget*>(form->Panel2),
                            static_cast<QWidget*>(form->Panel6)})

@@ -106,6 +106,25 @@ private Q_SLOTS:
                  qPrintable(QString("launch after %1 frames, the hit ends after %2").arg(launch.delay).arg(hitEnds)));
     }
 
+    void aPracticeRoundWonEndsWithItsOwnSoundInTheMiddle()
+    {
+        open();
+        Click(*form, form->Button1);
+        const int reviewed = jeu::Slots[jeu::TargetSlot].Number;
+        while (jeu::Misses < jeu::kLosingMiss)
+            jeu::Slots[jeu::TargetSlot].Number == reviewed ? MissByKeys(*form) : HitByKeys(*form);
+        Click(*form, form->Button4);
+        played.clear();
+        HitByKeys(*form);
+        // The hit, then the round's end after it, centred; no brick follows.
+        QVERIFY(played.size() >= 2);
+        const auto& hit = played[played.size() - 2];
+        const auto& bravo = played.back();
+        QVERIFY(is(hit, {.sound = jeu::Sound::Hit, .column = jeu::TargetSlot}));
+        QVERIFY(is(bravo, {.sound = jeu::Sound::Bravo, .column = 3}));
+        QVERIFY(bravo.delay >= hit.delay + static_cast<int>(hit.samples.size() / 2) - sound::kRate / 100);
+    }
+
     void mTurnsTheSoundOffAndOnAndTheChoiceIsKept()
     {
         open();

@@ -18,6 +18,7 @@ void TForm1::Button2Click()
     }
     Memo1->show();
     Button1->setEnabled(false);
+    Button4->setEnabled(false);
     Button2->hide();
     Button3->show();
     ResumeAfterHelp = chrono->isActive();
@@ -29,6 +30,7 @@ void TForm1::Button3Click()
 {
     Memo1->hide();
     Button1->setEnabled(true);
+    Button4->setEnabled(true);
     Button2->show();
     Button3->hide();
     // A game lost behind the explanations has nothing left to fall.

@@ -79,6 +79,8 @@ inline constexpr Control kControls[] = {
     {"Label1",  Kind::Label,  { 24,                88,                  53,     23},   "Score :",                                   {},         {},          0,    true,    "Score :"},
     {"Label2",  Kind::Label,  {200,               184,                 214,     95},   "Perdu !",                                   kLossGrey,  kRed,        67,   false,   "Perdu !"},
     {"Label3",  Kind::Label,  {136,               456,                 348,     29},   "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false,   "Vous n'avez plus le droit à l'erreur !"},
+    {"Label4",  Kind::Label,  {457,                48,                 136,    253},   "",                                          {},         {},          0,    false,   "À revoir"},
+    {"Label5",  Kind::Label,  {200,               184,                 214,     95},   "Bravo !",                                   kBackground, kWhite,     67,   false,   "Bravo !"},
     {"calcul",  Kind::Panel,  {QPoint{jeu::kEntryLeft, jeu::kEntryTop},   kBrickSize},   "",                                          kBrick,     {},          0,    false,   "Brique"},
     {"Panel2",  Kind::Panel,  {QPoint{jeu::ColumnLeft(1), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 1"},
     {"Panel3",  Kind::Panel,  {QPoint{jeu::ColumnLeft(2), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 2"},
@@ -86,6 +88,7 @@ inline constexpr Control kControls[] = {
     {"Panel5",  Kind::Panel,  {QPoint{jeu::ColumnLeft(4), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 4"},
     {"Panel6",  Kind::Panel,  {QPoint{jeu::ColumnLeft(5), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 5"},
     {"Button1", Kind::Button, {168,                16,                 129,     25},   "Nouvelle partie",                           {},         {},          0,    true,    "Nouvelle partie"},
+    {"Button4", Kind::Button, {457,                16,                 136,     25},   "Revoir ces carrés",                         {},         {},          0,    false,   "Revoir ces carrés"},
     {"Edit1",   Kind::Edit,   { 24,               120,                  97,     31},   "",                                          {},         {},          0,    true,    "Score"},
     {"Button2", Kind::Button, {320,                16,                 129,     25},   "Explications",                              {},         {},          0,    true,    "Explications"},
     {"Memo1",   Kind::Memo,   { 16,                48,                 577,    385},   nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
@@ -112,6 +115,9 @@ static_assert(Find("Shape1").geometry.right() == jeu::ColumnLeft(jeu::kColumns) 
 static_assert(Find("Shape1").geometry.top() == jeu::kEntryTop);
 static_assert(Find("Shape1").geometry.bottom() == kPanelTop);
 
+/// The review's title, above one line per square missed.
+inline constexpr const char* kReviewTitle = "À revoir :";
+
 /// The explanations shown in `Memo1`, line by line; lines 3 and 4 end in a blank.
 inline const QStringList kExplanations = {
     QStringLiteral("Cliquez sur Nouvelle partie pour commencer."),
@@ -126,6 +132,7 @@ inline const QStringList kExplanations = {
     QStringLiteral("message d'alerte clignote. A la dixième erreur, vous avez perdu."),
     QString(),
     QStringLiteral("La touche M coupe le son ou le remet."),
+    QStringLiteral("Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués."),
 };
 
 } // namespace layout

@@ -25,6 +25,23 @@ T* unseen(QWidget* parent)
     return w;
 }
 
+/// The facts said in one breath. Commas between them: a screen reader pauses less at a comma than at
+/// a full stop. A fact that ends in "!" (the warning, the loss) or "." needs none.
+QString Joined(const QStringList& parts)
+{
+    QString sentence;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        if (!sentence.isEmpty())
+            sentence += sentence.endsWith(QLatin1Char('!')) || sentence.endsWith(QLatin1Char('.'))
+                            ? QStringLiteral(" ")
+                            : QStringLiteral(", ");
+        sentence += part;
+    }
+    return sentence;
+}
+
 } // namespace
 
 bool Listening()
@@ -69,6 +86,9 @@ QString Sentence(const std::vector<jeu::Event>& events)
         case Kind::Lost:
             parts << QString::fromUtf8(layout::Find("Label2").text);
             break;
+        case Kind::Won:
+            parts << QString::fromUtf8(layout::Find("Label5").text);
+            break;
         case Kind::Launched:
             parts << SpokenFormula(QString::fromStdString(jeu::Formula(e.number))) << QString::number(e.square);
             break;
@@ -79,15 +99,17 @@ QString Sentence(const std::vector<jeu::Event>& events)
             break;
         }
     }
-    // Commas between the facts: a screen reader pauses less at a comma than at a full stop. A fact
-    // that ends in "!" (the warning, the loss) needs none.
-    QString sentence;
-    for (const QString& part : parts) {
-        if (!sentence.isEmpty())
-            sentence += sentence.endsWith(QLatin1Char('!')) ? QStringLiteral(" ") : QStringLiteral(", ");
-        sentence += part;
-    }
-    return sentence;
+    return Joined(parts);
+}
+
+QString ReviewSentence(const std::vector<jeu::MissedSquare>& squares)
+{
+    QStringList said;
+    for (const jeu::MissedSquare& m : squares)
+        said << SpokenFormula(QString::fromStdString(jeu::Formula(m.Number))) + QStringLiteral(", ") +
+                    QString::number(m.Square);
+    return QString::fromUtf8(layout::kReviewTitle) + QLatin1Char(' ') + said.join(QStringLiteral(" ; ")) +
+           QLatin1Char('.');
 }
 
 Narrator::Narrator(QWidget* window, const std::vector<BevelPanel*>& panels) : QObject(window)
@@ -133,11 +155,20 @@ void Narrator::tell()
         QAccessible::updateAccessibility(&renamed);
         Q_EMIT toldRenamed(panel);
     }
-    if (heard_.empty())  // most ticks and keys bring nothing to say
+    if (heard_.empty() && after_.isEmpty())  // most ticks and keys bring nothing to say
         return;
-    const QString sentence = Sentence(heard_);
+    const QString sentence = Joined(QStringList{Sentence(heard_)} + after_);
     heard_.clear();
+    after_.clear();
     say(sentence);
+}
+
+void Narrator::tellAfter(const QString& sentence)
+{
+    if (!Listening())
+        return;
+    after_ << sentence;
+    tellWhenDone();
 }
 
 void Narrator::say(const QString& sentence)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -33,6 +34,9 @@ QString PanelReading(const QString& name, const QString& caption);
 /// The French sentence that tells `events`, in order, such as "Score 5, 8 au carré, 36";
 /// empty when there is nothing to say.
 QString Sentence(const std::vector<jeu::Event>& events);
+
+/// The review as it is said, such as "À revoir : 7 au carré, 49 ; 13 au carré, 169."
+QString ReviewSentence(const std::vector<jeu::MissedSquare>& squares);
 
 /// The status bar that holds the spoken line; nobody sees it.
 class StatusLine : public QWidget {
@@ -64,6 +68,8 @@ public:
     Narrator(QWidget* window, const std::vector<BevelPanel*>& panels);
     /// Keeps `event`, to be told with the others of the same handler.
     void hear(const jeu::Event& event);
+    /// Keeps `sentence`, to be said after what the rules tell during the same handler, in the same breath.
+    void tellAfter(const QString& sentence);
     /// Says `sentence` at once, unless it is empty or nobody listens.
     void say(const QString& sentence);
 
@@ -81,6 +87,7 @@ private:
     QLabel* line_;                                    ///< the sentence, inside the notification
     std::vector<std::pair<BevelPanel*, QString>> panels_; ///< each panel, and the caption screen readers last heard of
     std::vector<jeu::Event> heard_;                   ///< what the rules told since the last sentence
+    QStringList after_;                               ///< what the window adds after it, such as the review
     bool telling_ = false;                            ///< a tell is on its way
 };
 

@@ -125,6 +125,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label1 = take<QLabel>(built, "Label1");
     Label2 = take<QLabel>(built, "Label2");
     Label3 = take<QLabel>(built, "Label3");
+    Label4 = take<QLabel>(built, "Label4");
+    Label5 = take<QLabel>(built, "Label5");
     calcul = take<BevelPanel>(built, "calcul");
     Panel2 = take<BevelPanel>(built, "Panel2");
     Panel3 = take<BevelPanel>(built, "Panel3");
@@ -132,6 +134,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Panel5 = take<BevelPanel>(built, "Panel5");
     Panel6 = take<BevelPanel>(built, "Panel6");
     Button1 = take<QPushButton>(built, "Button1");
+    Button4 = take<QPushButton>(built, "Button4");
     Edit1 = take<QLineEdit>(built, "Edit1");
     Button2 = take<QPushButton>(built, "Button2");
     Memo1 = take<QPlainTextEdit>(built, "Memo1");
@@ -142,9 +145,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     spoken.insert(spoken.end(), landingPanels_.begin(), landingPanels_.end());
     narrator_ = new screen_reader::Narrator(this, spoken);
 
-    // Focus: the buttons and the two boxes, in the order of the layout; the play area, the labels and
-    // the panels take none (plain widgets and labels never do).
-    QWidget::setTabOrder(Button1, Edit1);
+    // The review reads as a list, from its top left; Tab reaches it, so that a screen reader can read
+    // it again.
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label4->setFocusPolicy(Qt::TabFocus);
+
+    // Focus: the buttons and the two boxes, in the order of the layout, with the practice button and the
+    // review after "Nouvelle partie"; the play area, the other labels and the panels take none.
+    QWidget::setTabOrder(Button1, Button4);
+    QWidget::setTabOrder(Button4, Label4);
+    QWidget::setTabOrder(Label4, Edit1);
     QWidget::setTabOrder(Edit1, Button2);
     QWidget::setTabOrder(Button2, Memo1);
     QWidget::setTabOrder(Memo1, Button3);
@@ -155,10 +165,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(chrono, &PreciseTimer::timeout, this, &TForm1::chronoTimer);
     connect(alerte, &PreciseTimer::timeout, this, &TForm1::alerteTimer);
     // Return and Enter press the focused button, as Space does.
-    for (QPushButton* button : {Button1, Button2, Button3})
+    for (QPushButton* button : {Button1, Button2, Button3, Button4})
         button->installEventFilter(this);
 
     // Keyboard preview: every key the platform delivers reaches the window's QWindow once, before
@@ -190,6 +201,15 @@ void TForm1::Button1Click()
 {
     jeu::ResetDisplay();
     jeu::InitGame();
+    jeu::LaunchBrick();
+}
+
+void TForm1::Button4Click()
+{
+    if (jeu::Missed.empty())
+        return;
+    jeu::ResetDisplay();
+    jeu::InitPractice();
     jeu::LaunchBrick();
 }
 
@@ -351,6 +371,24 @@ void TForm1::setPlayAreaFill(jeu::Rgb c) { Shape1->setFill(QColor(c.r, c.g, c.b)
 void TForm1::setLossTextVisible(bool visible) { Label2->setVisible(visible); }
 void TForm1::hideWarning() { Label3->hide(); }
 void TForm1::setNewGameVisible(bool visible) { Button1->setVisible(visible); }
+void TForm1::setReview(const std::vector<jeu::MissedSquare>& squares)
+{
+    if (squares.empty()) {
+        Label4->hide();
+        Label4->clear();
+        return;
+    }
+    QStringList lines{QString::fromUtf8(layout::kReviewTitle)};
+    for (const jeu::MissedSquare& m : squares)
+        lines << QStringLiteral("%1 = %2").arg(QString::fromStdString(jeu::Formula(m.Number))).arg(m.Square);
+    Label4->setText(lines.join(QLatin1Char('\n')));
+    const QString spoken = screen_reader::ReviewSentence(squares);
+    Label4->setAccessibleName(spoken);
+    Label4->show();
+    narrator_->tellAfter(spoken);
+}
+void TForm1::setPracticeVisible(bool visible) { Button4->setVisible(visible); }
+void TForm1::setWonTextVisible(bool visible) { Label5->setVisible(visible); }
 void TForm1::startChrono()
 {
     if (chrono->isActive())  // start() would begin the schedule again

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 class BevelPanel;
 class PlayArea;
@@ -43,6 +44,8 @@ public:
     QLabel* Label1 = nullptr;          ///< "Score :"
     QLabel* Label2 = nullptr;          ///< "Perdu !"
     QLabel* Label3 = nullptr;          ///< the warning after the ninth miss
+    QLabel* Label4 = nullptr;          ///< the squares to review after a loss
+    QLabel* Label5 = nullptr;          ///< "Bravo !", at the end of a practice round won
     BevelPanel* calcul = nullptr;      ///< the brick
     BevelPanel* Panel2 = nullptr;      ///< landing panel of slot 1
     BevelPanel* Panel3 = nullptr;      ///< landing panel of slot 2
@@ -50,6 +53,7 @@ public:
     BevelPanel* Panel5 = nullptr;      ///< landing panel of slot 4
     BevelPanel* Panel6 = nullptr;      ///< landing panel of slot 5
     QPushButton* Button1 = nullptr;    ///< "Nouvelle partie"
+    QPushButton* Button4 = nullptr;    ///< "Revoir ces carrés"
     QLineEdit* Edit1 = nullptr;        ///< the score field
     QPushButton* Button2 = nullptr;    ///< "Explications"
     QPlainTextEdit* Memo1 = nullptr;   ///< the explanations
@@ -83,6 +87,9 @@ public:
     void setLossTextVisible(bool visible) override;
     void hideWarning() override;
     void setNewGameVisible(bool visible) override;
+    void setReview(const std::vector<jeu::MissedSquare>& squares) override;
+    void setPracticeVisible(bool visible) override;
+    void setWonTextVisible(bool visible) override;
     void startChrono() override;
     void stopChrono() override;
     int chronoInterval() const override;
@@ -100,6 +107,8 @@ public Q_SLOTS:
     void Button2Click();
     /// "Retourner au jeu": takes the explanations away and lets a held fall go on.
     void Button3Click();
+    /// "Revoir ces carrés": a practice round of the squares the lost game missed.
+    void Button4Click();
     /// A key pressed in the window, seen before the control that has the focus: the arrows steer and drop.
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     /// A tick of the fall timer: one fall step.

@@ -35,7 +35,7 @@ struct Explanations {
     bool resume = false;
 };
 
-void checkInvariants(const FakeWindow& w, const Explanations& help)
+void checkInvariants(const FakeWindow& w, const Explanations& help, int roundSize)
 {
     const std::string fault = testing_support::StateFault({
         .brickLeft = w.left,
@@ -48,7 +48,14 @@ void checkInvariants(const FakeWindow& w, const Explanations& help)
         .lossShown = w.lossShown,
         .newGameShown = w.newGameShown,
         .helpShown = help.shown,
+        .reviewShown = !w.review.empty(),
+        .practiceShown = w.practiceShown,
+        .wonShown = w.wonShown,
+        .roundSize = roundSize,
     });
+    // The review is the record of the game's misses, as the window was given it.
+    if (!w.review.empty())
+        check(w.review == jeu::Missed, "the review shown is not the record of the misses");
     check(fault.empty(), fault.c_str());
     // What only the recording window shows: the panels' captions, the range and the pace.
     if (jeu::GameStarted()) {
@@ -82,10 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jeu::RandSeed(seed);
 
     Explanations help;
+    int roundSize = 0;
     for (std::size_t i = 8; i < size; ++i) {
         switch (data[i] % 8) {
-        case 0:  // "Nouvelle partie", when it can be clicked
-            if (w.newGameShown && !help.shown) {
+        case 0:  // "Revoir ces carrés" (with the byte's high bit) or "Nouvelle partie", when it can be clicked
+            if ((data[i] & 0x80) && w.practiceShown && !help.shown) {
+                roundSize = static_cast<int>(jeu::Missed.size());
+                jeu::ResetDisplay();
+                jeu::InitPractice();
+                jeu::LaunchBrick();
+            } else if (w.newGameShown && !help.shown) {
                 jeu::ResetDisplay();
                 jeu::InitGame();
                 jeu::LaunchBrick();
@@ -115,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             help.shown = !help.shown;
             break;
         case 7:  // a long game's score reached at once, with the range and pace it brings
-            if (jeu::GameInPlay() && i + 2 < size) {
+            if (jeu::GameInPlay() && !jeu::Practising && i + 2 < size) {
                 const auto score = static_cast<std::uint16_t>(data[i + 1] | data[i + 2] << 8);
                 i += 2;
                 if (score > jeu::Score) {
@@ -127,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         }
-        checkInvariants(w, help);
+        checkInvariants(w, help, roundSize);
     }
     jeu::ResetModule();
     return 0;
