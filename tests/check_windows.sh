@@ -147,7 +147,7 @@ play_area=430,60
 # One game played by sight with program $1 (named $2 in the pictures), as a player who reads the
 # window: a new game; the brick steered, by what the OCR reads, onto the panel of its square and
 # dropped; the score then reads 1; the steps given after the name; then bricks missed until the game
-# is lost, which the window then says; the window closed.
+# is lost, which the window then says, with the squares to review; the window closed.
 play_by_sight() {
     local program=$1 name=$2 score
     shift 2
@@ -163,7 +163,8 @@ EOF
     score=$("$read_window" score "$scratch/$name-hit.ppm") || fail "$name: the score cannot be read"
     [ "$score" = 1 ] || fail "$name: the score after a hit reads $score, not 1"
     "$read_window" lost "$scratch/$name-lost.ppm" >/dev/null || fail "$name: the lost game cannot be read"
-    echo "$name: the score reads 1 after the hit; the lost game reads Perdu !"
+    reviewed=$("$read_window" review "$scratch/$name-lost.ppm") || fail "$name: the review of the loss cannot be read"
+    echo "$name: the score reads 1 after the hit; the lost game reads Perdu !, and reviews" $reviewed
 }
 
 step "a game on Linux: read by OCR, steered, dropped, watched, lost"

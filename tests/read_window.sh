@@ -4,8 +4,12 @@
 #
 # usage: read_window.sh column PICTURE   the new brick's formula N² and the five panels' squares; prints
 #                                        the column (1 to 5) whose panel shows N², then what it read
+#        read_window.sh brick PICTURE    the same, as "COLUMN N" alone
 #        read_window.sh score PICTURE    prints the score
 #        read_window.sh lost PICTURE     fails unless the window says "Perdu !"
+#        read_window.sh review PICTURE   the squares listed under "À revoir :" after a loss: prints each
+#                                        N, one a line, whose line reads N² = N×N
+#        read_window.sh won PICTURE      fails unless the window says "Bravo !"
 # Fails, saying what it read, where the text cannot be read. Needs tesseract and ImageMagick's convert.
 set -euo pipefail
 what=$1 picture=$2
@@ -13,37 +17,63 @@ crop=$(mktemp --suffix=.png)
 trap 'rm -f "$crop"' EXIT
 
 # One text of the picture: the rectangle X Y W H, in grey, enlarged and made black on white, read as
-# a block of the characters given; red text on grey ($6 = red) is read from the red alone.
+# a block of the characters given ($5, all when empty); red text on grey ($6 = red) is read from the
+# red alone, white text on the green ground ($6 = white) from the blue alone, and dark text on the
+# green ground ($6 = dark) from the green alone. The lines are kept apart when $7 = lines.
 read_text() {
-    local colour=(-colorspace Gray)
-    [ "${6:-}" = red ] && colour=(-channel R -separate +channel -negate)
-    convert "$picture" -crop "$3x$4+$1+$2" +repage "${colour[@]}" -resize 400% -threshold 65% \
+    local colour=(-colorspace Gray) threshold=65% whitelist=()
+    case ${6:-} in
+    red) colour=(-channel R -separate +channel -negate) ;;
+    white) colour=(-channel B -separate +channel -negate) ;;
+    dark) colour=(-channel G -separate +channel) threshold=35% ;;
+    esac
+    [ -n "$5" ] && whitelist=(-c tessedit_char_whitelist="$5")
+    convert "$picture" -crop "$3x$4+$1+$2" +repage "${colour[@]}" -resize 400% -threshold "$threshold" \
         -bordercolor white -border 20 "$crop"
-    tesseract "$crop" - --psm 6 -c tessedit_char_whitelist="$5" 2>/dev/null | tr -d ' \n\f'
+    if [ "${7:-}" = lines ]; then
+        tesseract "$crop" - --psm 6 "${whitelist[@]}" 2>/dev/null | tr -d ' \f' | grep -v '^$' || true
+    else
+        tesseract "$crop" - --psm 6 "${whitelist[@]}" 2>/dev/null | tr -d ' \n\f'
+    fi
 }
 
-case $what in
-column)
-    panels=()
+# The brick's formula N² over the middle column and the five panels' squares: sets `column` (1 to 5,
+# the panel that shows N²), `number` (N) and `read` (what was read), or fails saying what it read.
+read_brick() {
+    local panels=() i formula n top
     for i in 0 1 2 3 4; do
         panels+=("$(read_text $((171 + 56 * i)) 403 51 27 0123456789)")
         [[ ${panels[$i]} =~ ^[0-9]+$ ]] || { echo "panel $((i + 1)) reads '${panels[$i]}'" >&2; exit 1; }
     done
-    # The brick over the middle column, at its first or second fall step.
-    formula=$(read_text 283 50 51 61 '0123456789²')
+    # The brick over the middle column, found by its colour down the column (the play area around it
+    # may be any shade), read inside its bevel.
+    top=$(convert "$picture" -crop 1x330+285+48 +repage -depth 8 txt:- |
+          awk -F'[:, ]+' 'toupper($0) ~ /#FFC0C0/ && !found { print 48 + $2; found = 1 }')
+    [ -n "$top" ] || { echo "no brick over the middle column" >&2; exit 1; }
+    formula=$(read_text 283 $((top + 1)) 51 30 '0123456789²')
     # The superscript "²" is six pixels high, too small for the OCR, which reads it as some digit or
     # leaves it out: N must be read, and its square be on a panel.
     for n in "$formula" "${formula%?}"; do
         [[ $n =~ ^[0-9]+$ ]] || continue
         for i in 0 1 2 3 4; do
             if [ "${panels[$i]}" = $((n * n)) ]; then
-                echo "$((i + 1)) (the brick reads $formula, the panels ${panels[*]})"
-                exit 0
+                column=$((i + 1)) number=$n read="the brick reads $formula, the panels ${panels[*]}"
+                return 0
             fi
         done
     done
     echo "the brick reads '$formula', whose square is on no panel (${panels[*]})" >&2
     exit 1
+}
+
+case $what in
+column)
+    read_brick
+    echo "$column ($read)"
+    ;;
+brick)
+    read_brick
+    echo "$column $number"
     ;;
 score)
     score=$(read_text 27 123 91 25 0123456789)
@@ -55,8 +85,34 @@ lost)
     [ "$lost" = 'Perdu!' ] || { echo "the window reads '$lost', not 'Perdu !'" >&2; exit 1; }
     echo "Perdu !"
     ;;
+review)
+    # The title, then one line a square, such as "7² = 49": the OCR reads the superscript as some
+    # sign or digit, so N is the number before it whose square is the number after "=".
+    text=$(read_text 457 48 136 253 '' dark lines)
+    grep -q 'revoir' <<< "$text" || { echo "no review title in what the window reads: $text" >&2; exit 1; }
+    found=0
+    while IFS= read -r line; do
+        [[ $line == *=* ]] || continue
+        left=${line%%=*} right=${line#*=}
+        [[ $left =~ ^([0-9]+) ]] && digits=${BASH_REMATCH[1]} || digits=
+        [[ $right =~ ^[0-9]+$ ]] || { echo "the review line '$line' has no square" >&2; exit 1; }
+        n=
+        for candidate in "$digits" "${digits%?}"; do
+            [ -n "$candidate" ] && [ $((candidate * candidate)) = "$right" ] && n=$candidate && break
+        done
+        [ -n "$n" ] || { echo "the review line '$line' is no N² = N×N" >&2; exit 1; }
+        echo "$n"
+        found=$((found + 1))
+    done <<< "$text"
+    [ "$found" -gt 0 ] || { echo "the review lists no square: $text" >&2; exit 1; }
+    ;;
+won)
+    won=$(read_text 200 184 214 95 'Bravo!' white)
+    [ "$won" = 'Bravo!' ] || { echo "the window reads '$won', not 'Bravo !'" >&2; exit 1; }
+    echo "Bravo !"
+    ;;
 *)
-    echo "usage: read_window.sh column|score|lost PICTURE" >&2
+    echo "usage: read_window.sh column|brick|score|lost|review|won PICTURE" >&2
     exit 2
     ;;
 esac

@@ -3,8 +3,9 @@
 // with Orca (tests/session/desktop.h), the real program plays one game by keys, deciding only from what
 // Orca said: it hears each brick's formula and the square under it, steers by ear to the panel that
 // shows the formula's value and drops the brick there for a hit, then misses on purpose through the
-// warning to the loss. Every sentence heard is checked against what a player must hear, and nothing
-// else may be said during the game.
+// warning to the loss, which brings the review of the squares missed; Tab then reaches "Revoir ces
+// carrés" and the review again. Every sentence heard is checked against what a player must hear, and
+// nothing else may be said during the game.
 //
 // usage: screen_reader_session PROGRAM [TRANSCRIPT]
 //   TRANSCRIPT receives what Orca said, one line each; Orca's whole debug log goes beside it (.log).
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,10 +130,12 @@ public:
         steerFor(false);
         const std::string said = dropUntilLanded();
         ++misses_;
+        missed_.insert(number_);
         const std::string count = misses_ == 1 ? "1 erreur" : std::to_string(misses_) + " erreurs";
         if (misses_ == 10) {
-            if (said != "10 erreurs, Perdu !" && said != "10 erreurs, Perdu !.")
-                throw Failure("the tenth miss was told as \"" + said + "\"");
+            // The loss, and in the same breath each square missed, once, by increasing number.
+            if (said != "10 erreurs, Perdu ! " + review() && said != "10 erreurs, Perdu ! " + review() + ".")
+                throw Failure("the tenth miss was told as \"" + said + "\", not with \"" + review() + "\"");
             return;
         }
         const std::string warning = misses_ == 9 ? "Vous n'avez plus le droit à l'erreur ! " : "";
@@ -143,6 +147,15 @@ public:
     }
 
     int steps() const { return steps_; }
+
+    /// The review of the squares missed so far, as it must be said: "À revoir : 7 au carré, 49 ; 9 au carré, 81."
+    std::string review() const
+    {
+        std::string said = "À revoir : ";
+        for (int n : missed_)
+            said += std::to_string(n) + " au carré, " + std::to_string(n * n) + (n == *missed_.rbegin() ? "." : " ; ");
+        return said;
+    }
 
 private:
     /// A new brick was heard: its number in m[first], the square under it (column 3) in m[first + 1].
@@ -160,6 +173,7 @@ private:
     int number_ = 0, column_ = 3, score_ = 0, misses_ = 0, steps_ = 0;
     bool towardsRight_ = false;
     std::map<int, int> squares_;  ///< what was heard of the current brick's board: column → square
+    std::set<int> missed_;        ///< the numbers of the bricks missed
 };
 
 /// Plays one game by ear on `desktop` and checks what was said.
@@ -189,6 +203,14 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     keys.press("Tab");
     static const std::regex tabEcho("tab");
     player.expect("\"Nouvelle partie\" after Tab", std::regex("Nouvelle partie.*"), 10s, &tabEcho);
+    // Then the practice button, and the review, read again.
+    keys.press("Tab");
+    player.expect("\"Revoir ces carrés\" after Tab", std::regex("Revoir ces carrés.*"), 10s, &tabEcho);
+    keys.press("Tab");
+    const std::string review = player.review();
+    player.expect("the review after Tab", std::regex(std::regex_replace(review, std::regex(R"([.^$|()\\[\]{}*+?])"),
+                                                                         R"(\$&)") + ".*"),
+                  10s, &tabEcho);
 
     const std::vector<std::string> said = desktop.orca().transcript();
     auto times = [&](const std::string& text) {
@@ -201,6 +223,8 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
         throw Failure("the warning was said " + std::to_string(n) + " times");
     if (const int n = times("Perdu !"); n != 1)
         throw Failure("\"Perdu !\" was said " + std::to_string(n) + " times");
+    if (const int n = times("À revoir"); n != 2)
+        throw Failure("the review was said " + std::to_string(n) + " times, not once at the loss and once on Tab");
     // A panel is renamed when its caption changes, once an event at most: a new game renames the brick and
     // the five panels, a landing the brick and the one or two panels it redraws.
     const int landings = 1 + misses;

@@ -20,6 +20,9 @@
 //   land        drops the brick with Down, a press at a time, until the next brick shows
 //   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and lands it there
 //   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails
+//   driven-by:PROGRAM  hands the session to PROGRAM, which writes steps on its standard output, one a
+//               line, and reads "ok" or "failed" for each on its standard input, so that it can choose
+//               the next step from what it saw; passes if PROGRAM ends with status 0
 //   ticks:N,MS  watches N fall steps of the brick from outside and fails unless they come every MS ms:
 //               prints each step's deviation from its schedule (median, p95, max) as the benchmarks do
 // X11_SESSION_STDERR=FILE keeps the program's error output in FILE.
@@ -186,6 +189,51 @@ bool steerTo(Display* dpy, Window win, const std::string& file)
            awaitBrick(dpy, win, std::to_string(column)) && land(dpy, win);
 }
 
+/// Plays the steps `program` writes, one a line, answering "ok" or "failed" to each, until it ends.
+bool drivenBy(Display* dpy, Window win, const std::string& program)
+{
+    int steps[2], answers[2];
+    if (pipe(steps) != 0 || pipe(answers) != 0)
+        return false;
+    const pid_t driver = fork();
+    if (driver < 0)
+        return false;
+    if (driver == 0) {
+        dup2(answers[0], STDIN_FILENO);
+        dup2(steps[1], STDOUT_FILENO);
+        for (int fd : {steps[0], steps[1], answers[0], answers[1]})
+            close(fd);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(steps[1]);
+    close(answers[0]);
+    FILE* from = fdopen(steps[0], "r");
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length = 0;
+    while (from && (length = getline(&line, &capacity, from)) > 0) {
+        std::string step(line, static_cast<std::size_t>(length));
+        while (!step.empty() && (step.back() == '\n' || step.back() == '\r'))
+            step.pop_back();
+        const std::string answer = playStep(dpy, win, step) ? "ok\n" : "failed\n";
+        if (write(answers[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
+            break;  // the driver has gone
+    }
+    std::free(line);
+    if (from)
+        std::fclose(from);
+    close(answers[1]);
+    int status = 0;
+    if (waitpid(driver, &status, 0) != driver)
+        return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << program << " ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << '\n';
+        return false;
+    }
+    return true;
+}
+
 /// Watches `count` fall steps from outside: the moments the brick's pixels move down a step, each
 /// against its schedule (every `interval` ms from the first, offset by the median lag of the moments).
 bool watchTicks(Display* dpy, Window win, const std::string& what)
@@ -279,6 +327,8 @@ bool playStep(Display* dpy, Window win, const std::string& step)
         const int status = std::system(step.substr(5).c_str());
         return status == 0;
     }
+    if (step.rfind("driven-by:", 0) == 0)
+        return drivenBy(dpy, win, step.substr(10));
     if (step == "land")
         return land(dpy, win);
     if (step.rfind("steer-to:", 0) == 0)
