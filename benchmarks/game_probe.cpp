@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
 
     if (std::strcmp(mode, "ticks") == 0 && argc == 4) {
         ticks = std::make_unique<bench::TickMeter>(std::atoi(argv[3]));
-        trace::fallListener = ticks.get();
+        form.setFallListener(ticks.get());
         const int interval = std::atoi(argv[2]);
         QTimer::singleShot(300, &form, [=] { startFalling(interval); });
     } else if (std::strcmp(mode, "keys") == 0 && argc == 3) {
@@ -86,6 +86,6 @@ int main(int argc, char* argv[])
         return 2;
     }
     const int status = QApplication::exec();
-    trace::fallListener = nullptr;
+    form.setFallListener(nullptr);
     return status;
 }

@@ -61,7 +61,7 @@ void KeyLatencyMeter::pressNext()
         return;
     }
     right_ = !right_;
-    keys_.pressArrow(right_);
+    keys_.press(right_ ? "Right" : "Left");
 }
 
 bool KeyLatencyMeter::eventFilter(QObject* watched, QEvent* event)

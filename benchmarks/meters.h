@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "benchmarks/xkeys.h"
+#include "harness/keyboard.h"
 #include "window/trace.h"
 
 #include <QObject>
@@ -52,7 +52,7 @@ private:
 
     QWidget* window_;
     int pressesLeft_;
-    XKeys keys_;
+    harness::Keyboard keys_;
     bool right_ = false;
     bool pending_ = false;
     Clock::time_point arrived_;

@@ -9,7 +9,7 @@
 // an X damage event for the first frame and for the first pixels an arrow key moves, /proc for the peak
 // resident set and the CPU time of every thread. Tick deviations, and key latencies as a second row,
 // come from inside, from the programs' own monotonic timestamps.
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

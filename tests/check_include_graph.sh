@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The house's shape, as its includes draw it: the rules (game/) include nothing of the window, the
 # sounds or Qt; the sounds (sound/) nothing of the window; and in the window (window/) no two files
-# depend on each other, even through others (a file and its header are one room).
+# depend on each other, even through others (a file and its header are one room); and no header that
+# programs built with Qt include shows X11's.
 # usage: check_include_graph.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -12,6 +13,9 @@ up=$(grep -n -E '#include [<"](window/|sound/|Q)' game/*.h game/*.cpp || true)
 [ -z "$up" ] || fail "the rules include the window, the sounds or Qt:"$'\n'"$up"
 up=$(grep -n -E '#include "window/' sound/*.h sound/*.cpp || true)
 [ -z "$up" ] || fail "the sounds include the window:"$'\n'"$up"
+# X11's macros upset Qt's headers: a header that programs built with Qt include shows nothing of X11.
+up=$(grep -n -E '#include [<"]X11/' harness/keyboard.h benchmarks/*.h window/*.h || true)
+[ -z "$up" ] || fail "a header that Qt programs include includes X11:"$'\n'"$up"
 
 # One edge "room includer" per include between two rooms of window/; tsort finds any circle.
 edges=$(for f in window/*.h window/*.cpp; do

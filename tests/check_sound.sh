@@ -21,33 +21,19 @@ fail() {
 command -v pulseaudio > /dev/null || skip "PulseAudio is not installed (pulseaudio)"
 command -v parec > /dev/null || skip "PulseAudio's tools are not installed (pulseaudio-utils)"
 
+source "$(dirname "$0")/../harness/private-pulseaudio.sh"
 scratch=$(mktemp -d)
-server=
 recorder=
 cleanup() {
     [ -z "$recorder" ] || kill "$recorder" 2> /dev/null || true
-    [ -z "$server" ] || kill "$server" 2> /dev/null || true
+    stop_private_pulseaudio
     wait 2> /dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-# A server of our own: a null sink as the default output, on a socket in the scratch folder, with
-# nothing of the user's (no cookie, no D-Bus, no other module).
-cat > "$scratch/server.pa" <<PA
-load-module module-null-sink sink_name=speakers rate=48000
-set-default-sink speakers
-load-module module-native-protocol-unix auth-anonymous=1 socket=$scratch/native
-PA
-HOME=$scratch XDG_RUNTIME_DIR=$scratch pulseaudio -n -F "$scratch/server.pa" --daemonize=no --exit-idle-time=-1 \
-    --log-target=file:"$scratch/server.log" &
-server=$!
-export PULSE_SERVER=unix:$scratch/native
-for _ in $(seq 50); do
-    pactl info > /dev/null 2>&1 && break
-    sleep 0.1
-done
-pactl info > /dev/null 2>&1 || fail "PulseAudio did not start: $(tail -3 "$scratch/server.log")"
+# A server of our own, whose null sink is the game's output.
+start_private_pulseaudio "$scratch" speakers || fail "no sound server of the test's own"
 
 # The recording, and a mark of how far it has gone at each point of the game that matters.
 parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &

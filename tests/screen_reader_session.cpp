@@ -11,7 +11,7 @@
 //   TRANSCRIPT receives what Orca said, one line each; Orca's whole debug log goes beside it (.log).
 //   Where the desktop cannot run (no screen reader installed, as in a package build), it skips (77).
 #include "tests/session/desktop.h"
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -29,7 +29,7 @@
 #include "window/layout.h"  // Qt's headers before X11's, whose macros would clash with them
 
 #include "game/jeu.h"
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -240,8 +240,8 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)
 
 void TForm1::chronoTimer()
 {
-    if (trace::fallListener)
-        trace::fallListener->chronoTicked();
+    if (fallListener_)
+        fallListener_->chronoTicked();
     jeu::FallStep();
 }
 
@@ -394,8 +394,8 @@ void TForm1::startChrono()
     if (chrono->isActive())  // start() would begin the schedule again
         return;
     chrono->start();
-    if (trace::fallListener)
-        trace::fallListener->chronoStarted(chrono->interval());
+    if (fallListener_)
+        fallListener_->chronoStarted(chrono->interval());
 }
 void TForm1::stopChrono() { chrono->stop(); }
 int TForm1::chronoInterval() const { return chrono->interval(); }

@@ -28,6 +28,9 @@ class Speaker;
 namespace jeu {
 struct Cue;
 }
+namespace trace {
+class FallListener;
+}
 
 /// The game's one window: the play area, the brick, the five landing panels, the score, the buttons,
 /// the loss and warning texts, the explanations and the two timers. It carries out the rules' window
@@ -73,6 +76,8 @@ public:
     void useSettings(const QString& file, bool muteThisRun);
     /// Whether the game's sounds play (M turns them off and on).
     bool soundOn() const { return soundOn_; }
+    /// Tells `listener` when the fall timer starts and ticks; none tells nobody.
+    void setFallListener(trace::FallListener* listener) { fallListener_ = listener; }
 
     // The rules' window operations.
     int brickLeft() const override;
@@ -141,6 +146,7 @@ private:
     bool soundOn_ = true;                                   ///< the player's choice, M
     QString settingsFile_;                                  ///< where the choice is kept; none: not kept
     std::chrono::steady_clock::time_point sequenceEnds_;    ///< when the outcome and brick sounds queued so far end
+    trace::FallListener* fallListener_ = nullptr;           ///< who watches the fall timer; not owned
 };
 
 /// The program's one window, while it exists.

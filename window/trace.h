@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The fall timer as the benchmarks watch it. In play nobody listens, and watching costs the test of
-// one pointer per start and per tick.
+// The fall timer as the benchmarks watch it: the window tells the listener it was given. In play
+// nobody listens, and watching costs the test of one pointer per start and per tick.
 namespace trace {
 
 /// Told when the fall timer really starts and when it ticks, at the moment it happens.
@@ -14,8 +14,5 @@ public:
     /// A tick of `chrono` has just arrived, before the fall step it makes.
     virtual void chronoTicked() = 0;
 };
-
-/// The listener, or nullptr: set only by the benchmarks.
-inline FallListener* fallListener = nullptr;
 
 } // namespace trace

@@ -7,7 +7,7 @@
 // own so that another Orca of the same user neither stops it nor hears the session.
 #include "tests/session/orca_log.h"
 #include "tests/session/processes.h"
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <X11/Xlib.h>
 

@@ -3,7 +3,7 @@
 
 // The processes of a test session: started with their output in log files, and all ended when the
 // session ends, whatever they started in turn.
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <signal.h>
 #include <sys/types.h>

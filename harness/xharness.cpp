@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/xharness.h"
+#include "harness/xharness.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
