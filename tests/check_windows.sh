@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows build as a Windows player meets it, under Wine in a fresh prefix: the installer installs
-# silently, for the machine and for one user; the installed game opens its window, a new game starts,
-# the arrow keys steer and drop the brick, the fall keeps its schedule, a whole game is lost, and
-# closing the window ends it with status 0; its texts read by OCR as they read on Linux; the
-# uninstaller leaves nothing behind; the portable zip holds what the installer installs and plays.
+# The Windows build as a Windows player meets it, under Wine, one step at a time (each a test of its
+# own; the steps after `install` use its prefix, in STATE_DIR):
+#   install       a fresh prefix; the installer installs silently for the machine
+#   files         exactly the zip's files and the uninstaller are installed
+#   resources     the program's icon resource is the game's icon, byte for byte, and its version
+#                 resource gives the version and a description
+#   registry      the Start-menu entry, the uninstall entry with its name and icon, and the
+#                 installer's key under the name of the developer the build was made with
+#   play-linux    a game played by sight on Linux: read by OCR, steered, dropped, watched, lost
+#   play-wine     the same game with the installed program under Wine, as the Start menu starts it
+#   picture       the game's texts under Wine are drawn as on Linux
+#   portable      the zip, unpacked, starts and plays
+#   current-user  in a prefix of its own, the install for one user and its uninstaller
+#   uninstall     the uninstaller leaves the C: drive as it was and no registry key of the game's;
+#                 then STATE_DIR goes (TILEROOTS_KEEP_SCRATCH=1 keeps it)
 #
-# usage: check_windows.sh SOURCE_DIR WINDOWS_BUILD_DIR X11_SESSION LINUX_PROGRAM
+# usage: check_windows.sh STEP SOURCE_DIR WINDOWS_BUILD_DIR STATE_DIR X11_SESSION LINUX_PROGRAM
 # Skips (77) with its reason where Wine, the OCR, the resource reader or the Windows build is missing.
 set -euo pipefail
-source_dir=$1 windows_build=$2 x11_session=$3 linux_program=$4
+[ $# -eq 6 ] || { echo "usage: $0 STEP SOURCE_DIR WINDOWS_BUILD_DIR STATE_DIR X11_SESSION LINUX_PROGRAM" >&2; exit 2; }
+step=$1 source_dir=$2 windows_build=$3 state=$4 x11_session=$5 linux_program=$6
 
 skip() {
     echo "SKIP: $*"
@@ -39,69 +50,80 @@ zips=("$windows_build"/tileroots-*-win64.zip)
 shopt -u nullglob
 [ ${#installers[@]} -gt 0 ] && [ ${#zips[@]} -gt 0 ] || skip "no Windows build in $windows_build (./package-windows makes one)"
 installer=${installers[0]} zip=${zips[0]}
+# Who the Windows build names as the game's maker, under whose name the installer keeps its key.
+developer=$(sed -n 's/^TILEROOTS_DEVELOPER:STRING=//p' "$windows_build/CMakeCache.txt")
+[ -n "$developer" ] || fail "the Windows build in $windows_build names no developer (TILEROOTS_DEVELOPER)"
+developer_key="HKLM\\Software\\$developer"
 
-scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEARCH=win64 WINEDEBUG=-all
+# The prefix the steps share; the current user's prefix is its own. Each step has its own screen and
+# its own scratch folder.
+prefix=$state/prefix
+[ "$step" = current-user ] && prefix=$state-user/prefix
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No .NET or HTML engine to offer to download: the prefix stays as Wine ships it.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WAYLAND_DISPLAY
+scratch=$(mktemp -d)
 xvfb_pid=
-# TILEROOTS_KEEP_SCRATCH=1 keeps the prefix, the pictures and the OCR's crops to look at.
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-    if [ -n "${TILEROOTS_KEEP_SCRATCH:-}" ]; then
-        echo "kept $scratch"
-    else
-        rm -rf "$scratch"
-    fi
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-step() { echo "--- $*"; }
-
-# A screen of its own for the installer and the uninstaller, as a Windows user has: Wine's desktop,
-# which they start, takes its display driver from it, and keeps it for the programs after them.
-Xvfb -displayfd 9 -nolisten tcp -screen 0 1024x768x24 9>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$scratch/display")
+# A screen of its own for the installer, the uninstaller and the game, as a Windows user has.
+start_screen() {
+    Xvfb -displayfd 9 -nolisten tcp -screen 0 1024x768x24 9>"$scratch/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$scratch/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$scratch/display" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(cat "$scratch/display")
+}
 
 # Wine shows the host's fonts to Windows programs, the free comic face among them; Windows has no
 # such face, and some editions lack Comic Sans MS: under Wine the game sees the host's TrueType
-# fonts alone (Wine reads each folder fontconfig names), no comic face, and must show the one it ships.
-mkdir -p "$scratch/fontconfig"
-cat >"$scratch/fonts.conf" <<EOF
+# fonts alone (Wine reads each folder fontconfig names), no comic face, and must show the one it
+# ships. Every Wine process reads it: each registers the fonts it sees for the programs after it.
+export FONTCONFIG_FILE=$(dirname "$prefix")/fonts.conf
+fonts_for_wine() {
+    mkdir -p "$1/fontconfig"
+    cat >"$1/fonts.conf" <<EOF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <dir>/usr/share/fonts/truetype</dir>
-  <cachedir>$scratch/fontconfig</cachedir>
+  <cachedir>$1/fontconfig</cachedir>
 </fontconfig>
 EOF
-# Every Wine process reads it: each registers the fonts it sees for the programs after it.
-export FONTCONFIG_FILE=$scratch/fonts.conf
+}
 
-step "a fresh Wine prefix"
-"$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
-"$wineserver" -w
-drive_c=$WINEPREFIX/drive_c
+drive_c=$prefix/drive_c
+program_dir="$drive_c/Program Files/TILEROOTS"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TILEROOTS"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TILEROOTS'
 user_uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TILEROOTS'
 # Everything on the C: drive but Wine's own temporary files, and the registry keys the installer writes.
 tree() { (cd "$drive_c" && find . -path './users/*/Temp' -prune -o -path './windows' -prune -o -print | sort); }
 has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
-tree >"$scratch/before.txt"
 
-# The files the portable zip holds, which the installer must install too.
+# A fresh prefix at $prefix, and what its C: drive holds before anything is installed.
+fresh_prefix() {
+    rm -rf "$(dirname "$prefix")"
+    mkdir -p "$(dirname "$prefix")"
+    fonts_for_wine "$(dirname "$prefix")"
+    "$wine" wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+    "$wineserver" -w
+    tree >"$(dirname "$prefix")/before.txt"
+}
+
+# The files the portable zip holds, which the installer must install too: unpacked in $scratch/zip.
 unzip -q "$zip" -d "$scratch/zip"
 portable=$(find "$scratch/zip" -mindepth 1 -maxdepth 1 -type d | head -1)
 (cd "$portable" && find . -type f | sort) >"$scratch/zip-files.txt"
-echo "the zip holds $(wc -l <"$scratch/zip-files.txt") files"
 
 # Checks that $1 (a Unix folder) holds exactly the zip's files and the uninstaller.
 check_installed_files() {
@@ -110,39 +132,13 @@ check_installed_files() {
         fail "the installer did not install what the zip holds (above: < zip, > installed)"
 }
 
-step "silent install for the machine"
-start=$(date +%s%N)
-"$wine" "$installer" /S
-"$wineserver" -w
-echo "installed in $((($(date +%s%N) - start) / 1000000)) ms"
-program_dir="$drive_c/Program Files/TILEROOTS"
-[ -f "$program_dir/tileroots.exe" ] || fail "no tileroots.exe in C:\\Program Files\\TILEROOTS"
-check_installed_files "$program_dir"
-menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/TILEROOTS"
-[ -f "$menu/TILEROOTS.lnk" ] || fail "no Start-menu entry TILEROOTS for all users"
-grep -a -q -i 'tileroots.exe' "$menu/TILEROOTS.lnk" || fail "the Start-menu entry does not start tileroots.exe"
-"$wine" reg query "$uninstall_key" >"$scratch/key.txt" 2>&1 || fail "no uninstall entry in HKLM"
-grep -q 'DisplayName.*TILEROOTS' "$scratch/key.txt" || fail "the uninstall entry has no name: $(cat "$scratch/key.txt")"
-grep -q 'DisplayIcon.*tileroots.exe' "$scratch/key.txt" || fail "the uninstall entry has no icon"
-
-step "the program's icon and version"
-wrestool -x -t 14 "$program_dir/tileroots.exe" >"$scratch/icon.ico" || fail "the program has no icon resource"
-# wrestool writes the icon's directory and pictures as they were linked in, then a copy of the
-# resource's own group directory.
-cmp -s -n "$(stat -c %s "$source_dir/data/icons/tileroots.ico")" "$scratch/icon.ico" \
-    "$source_dir/data/icons/tileroots.ico" ||
-    fail "the program's icon is not the game's (data/icons/tileroots.ico)"
-version=$(sed -n 's/^project(tileroots VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
-wrestool -x --raw -t 16 "$program_dir/tileroots.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -c '[:print:]' '\n' |
-    grep -v '^$' >"$scratch/version.txt" || true
-for field in FileVersion ProductVersion; do
-    grep -A1 -x "$field" "$scratch/version.txt" | grep -q -x "$version" || fail "the program's $field is not $version"
-done
-grep -q 'square numbers' "$scratch/version.txt" || fail "the program's version resource has no description"
+# The machine's install, which the install step made.
+installed() {
+    [ -f "$program_dir/tileroots.exe" ] || fail "no install in the prefix (the windows_install step failed)"
+}
 
 read_window=$source_dir/tests/read_window.sh
 new_game=click:Button1
-play_area=430,60
 
 # One game played by sight with program $1 (named $2 in the pictures), as a player who reads the
 # window: a new game; the brick steered, by what the OCR reads, onto the panel of its square and
@@ -151,14 +147,16 @@ play_area=430,60
 play_by_sight() {
     local program=$1 name=$2 score
     shift 2
+    local pictures=$state-pictures
+    mkdir -p "$pictures"
     cat >"$scratch/read-$name" <<EOF
 #!/bin/sh
-exec "$read_window" column "$scratch/$name.ppm" >"$scratch/$name-column"
+exec "$read_window" column "$pictures/$name.ppm" >"$scratch/$name-column"
 EOF
     chmod +x "$scratch/read-$name"
-    "$x11_session" "$program" "$new_game" brick:3 "shot:$scratch/$name.ppm" "exec:$scratch/read-$name" \
+    "$x11_session" "$program" "$new_game" brick:3 "shot:$pictures/$name.ppm" "exec:$scratch/read-$name" \
         "steer-to:$scratch/$name-column" wait:300 "shot:$scratch/$name-hit.ppm" "$@" \
-        miss-until:$play_area,505050 "shot:$scratch/$name-lost.ppm" || fail "the game $name failed (above)"
+        miss-until:10 "shot:$scratch/$name-lost.ppm" || fail "the game $name failed (above)"
     echo "$name: the brick goes to column $(cat "$scratch/$name-column")"
     score=$("$read_window" score "$scratch/$name-hit.ppm") || fail "$name: the score cannot be read"
     [ "$score" = 1 ] || fail "$name: the score after a hit reads $score, not 1"
@@ -167,73 +165,143 @@ EOF
     echo "$name: the score reads 1 after the hit; the lost game reads Perdu !, and reviews" $reviewed
 }
 
-step "a game on Linux: read by OCR, steered, dropped, watched, lost"
-cat >"$scratch/linux-game" <<EOF
+# The keys, then six fall steps watched from outside against their schedule: the same on both.
+moves=(brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 land brick:3 ticks:6,1000)
+
+case $step in
+install)
+    fresh_prefix
+    start_screen
+    start=$(date +%s%N)
+    "$wine" "$installer" /S
+    "$wineserver" -w
+    echo "installed in $((($(date +%s%N) - start) / 1000000)) ms"
+    [ -f "$program_dir/tileroots.exe" ] || fail "no tileroots.exe in C:\\Program Files\\TILEROOTS"
+    ;;
+files)
+    installed
+    check_installed_files "$program_dir"
+    echo "installed: the zip's $(wc -l <"$scratch/zip-files.txt") files and the uninstaller"
+    ;;
+resources)
+    installed
+    wrestool -x -t 14 "$program_dir/tileroots.exe" >"$scratch/icon.ico" || fail "the program has no icon resource"
+    # wrestool writes the icon's directory and pictures as they were linked in, then a copy of the
+    # resource's own group directory.
+    cmp -s -n "$(stat -c %s "$source_dir/data/icons/tileroots.ico")" "$scratch/icon.ico" \
+        "$source_dir/data/icons/tileroots.ico" ||
+        fail "the program's icon is not the game's (data/icons/tileroots.ico)"
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$windows_build/CMakeCache.txt")
+    wrestool -x --raw -t 16 "$program_dir/tileroots.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null |
+        tr -c '[:print:]' '\n' | grep -v '^$' >"$scratch/version.txt" || true
+    for field in FileVersion ProductVersion; do
+        grep -A1 -x "$field" "$scratch/version.txt" | grep -q -x "$version" || fail "the program's $field is not $version"
+    done
+    grep -q 'square numbers' "$scratch/version.txt" || fail "the program's version resource has no description"
+    echo "the program's icon is the game's; its version resource says $version"
+    ;;
+registry)
+    installed
+    [ -f "$menu/TILEROOTS.lnk" ] || fail "no Start-menu entry TILEROOTS for all users"
+    grep -a -q -i 'tileroots.exe' "$menu/TILEROOTS.lnk" || fail "the Start-menu entry does not start tileroots.exe"
+    "$wine" reg query "$uninstall_key" >"$scratch/key.txt" 2>&1 || fail "no uninstall entry in HKLM"
+    grep -q 'DisplayName.*TILEROOTS' "$scratch/key.txt" || fail "the uninstall entry has no name: $(cat "$scratch/key.txt")"
+    grep -q 'DisplayIcon.*tileroots.exe' "$scratch/key.txt" || fail "the uninstall entry has no icon"
+    "$wine" reg query "$developer_key\TILEROOTS" >"$scratch/developer.txt" 2>&1 ||
+        fail "no key $developer_key\TILEROOTS, under the build's developer: $(cat "$scratch/developer.txt")"
+    echo "the Start-menu entry, the uninstall entry and $developer_key\TILEROOTS are there"
+    ;;
+play-linux)
+    rm -rf "$state-pictures"
+    cat >"$scratch/linux-game" <<EOF
 #!/bin/sh
 unset FONTCONFIG_FILE
 exec "$linux_program"
 EOF
-chmod +x "$scratch/linux-game"
-# The keys, then six fall steps watched from outside against their schedule: the same on both.
-moves=(brick:3 key:Left brick:2 key:Right*2 brick:4 key:Down*3 brick:4,3 land brick:3 ticks:6,1000)
-play_by_sight "$scratch/linux-game" linux "${moves[@]}"
-
-# The installed game as the Start menu starts it: no option, no Qt setting from the environment.
-cat >"$scratch/installed-game" <<EOF
+    chmod +x "$scratch/linux-game"
+    play_by_sight "$scratch/linux-game" linux "${moves[@]}"
+    ;;
+play-wine)
+    installed
+    # The installed game as the Start menu starts it: no option, no Qt setting from the environment.
+    cat >"$scratch/installed-game" <<EOF
 #!/bin/sh
 unset QT_QPA_PLATFORM
 cd "$program_dir" && exec "$wine" 'C:\\Program Files\\TILEROOTS\\tileroots.exe'
 EOF
-chmod +x "$scratch/installed-game"
-
-step "the same game with the installed program under Wine"
-play_by_sight "$scratch/installed-game" wine "${moves[@]}"
-# The game's own text rendering is the same on both: its fixed texts ("Score :", "Explications") differ
-# in few pixels by more than a tenth of their value (Windows' own engines draw the face thinner and
-# greyer: about 500 pixels).
-differing=0
-for rectangle in 53x23+24+88 129x25+320+16; do
-    n=$(compare -metric AE -fuzz 10% "$scratch/linux.ppm[$rectangle]" "$scratch/wine.ppm[$rectangle]" null: 2>&1) || true
-    [[ $n =~ ^[0-9]+$ ]] || fail "cannot compare the pictures: $n"
-    differing=$((differing + n))
-done
-echo "the fixed texts differ from Linux's in $differing pixels by more than a tenth"
-[ "$differing" -le 200 ] || fail "under Wine the game's texts are not drawn as on Linux ($differing pixels differ)"
-convert "$scratch/wine.ppm" "$scratch/wine.png"
-[ -z "${TILEROOTS_WINE_SHOT:-}" ] || cp "$scratch/wine.png" "$TILEROOTS_WINE_SHOT"
-
-step "the uninstaller"
-"$wine" 'C:\Program Files\TILEROOTS\Uninstall.exe' /S
-"$wineserver" -w
-[ ! -e "$program_dir" ] || fail "the uninstaller left C:\\Program Files\\TILEROOTS: $(cd "$program_dir" && find .)"
-[ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
-! has_key "$uninstall_key" || fail "the uninstaller left its uninstall entry"
-! has_key 'HKLM\Software\TILEROOTS developers' || fail "the uninstaller left HKLM\\Software\\TILEROOTS developers"
-tree | diff "$scratch/before.txt" - || fail "the uninstaller left files behind (above)"
-
-step "silent install for one user, then its uninstaller"
-"$wine" "$installer" /S /CurrentUser
-"$wineserver" -w
-user_dir=$(find "$drive_c/users" -path '*/AppData/Local/Programs/TILEROOTS' -type d | head -1)
-[ -n "$user_dir" ] || fail "no install in the user's AppData\\Local\\Programs\\TILEROOTS"
-[ ! -e "$program_dir" ] || fail "an install for one user went to Program Files"
-check_installed_files "$user_dir"
-user_menu=$(find "$drive_c/users" -path '*/Start Menu/Programs/TILEROOTS/TILEROOTS.lnk' | head -1)
-[ -n "$user_menu" ] || fail "no Start-menu entry for the user"
-has_key "$user_uninstall_key" || fail "no uninstall entry in HKCU"
-! has_key "$uninstall_key" || fail "an install for one user wrote an uninstall entry for the machine"
-"$wine" "$("$wine" winepath -w "$user_dir/Uninstall.exe")" /S
-"$wineserver" -w
-[ ! -e "$user_dir" ] || fail "the uninstaller left the user's install"
-! has_key "$user_uninstall_key" || fail "the uninstaller left the user's uninstall entry"
-tree | diff "$scratch/before.txt" - || fail "the uninstaller left the user's files behind (above)"
-
-step "the portable zip, played where it was unpacked"
-cat >"$scratch/portable-game" <<EOF
+    chmod +x "$scratch/installed-game"
+    play_by_sight "$scratch/installed-game" wine "${moves[@]}"
+    ;;
+picture)
+    for name in linux wine; do
+        [ -s "$state-pictures/$name.ppm" ] || fail "no picture of the game on $name (the windows_play_$name step failed)"
+    done
+    # The game's own text rendering is the same on both: its fixed texts ("Score :", "Explications")
+    # differ in few pixels by more than a tenth of their value (Windows' own engines draw the face
+    # thinner and greyer: about 500 pixels).
+    differing=0
+    for rectangle in 53x23+24+88 129x25+320+16; do
+        n=$(compare -metric AE -fuzz 10% "$state-pictures/linux.ppm[$rectangle]" "$state-pictures/wine.ppm[$rectangle]" \
+            null: 2>&1) || true
+        [[ $n =~ ^[0-9]+$ ]] || fail "cannot compare the pictures: $n"
+        differing=$((differing + n))
+    done
+    echo "the fixed texts differ from Linux's in $differing pixels by more than a tenth"
+    [ "$differing" -le 200 ] || fail "under Wine the game's texts are not drawn as on Linux ($differing pixels differ)"
+    [ -z "${TILEROOTS_WINE_SHOT:-}" ] || convert "$state-pictures/wine.ppm" "$TILEROOTS_WINE_SHOT"
+    ;;
+portable)
+    installed
+    cat >"$scratch/portable-game" <<EOF
 #!/bin/sh
 unset QT_QPA_PLATFORM
 cd "$portable" && exec "$wine" tileroots.exe
 EOF
-chmod +x "$scratch/portable-game"
-"$x11_session" "$scratch/portable-game" "$new_game" brick:3 key:Right brick:4
-echo "the Windows build passed"
+    chmod +x "$scratch/portable-game"
+    "$x11_session" "$scratch/portable-game" "$new_game" brick:3 key:Right brick:4 || fail "the portable game did not play"
+    echo "the portable zip plays where it was unpacked"
+    ;;
+current-user)
+    fresh_prefix
+    start_screen
+    "$wine" "$installer" /S /CurrentUser
+    "$wineserver" -w
+    user_dir=$(find "$drive_c/users" -path '*/AppData/Local/Programs/TILEROOTS' -type d | head -1)
+    [ -n "$user_dir" ] || fail "no install in the user's AppData\\Local\\Programs\\TILEROOTS"
+    [ ! -e "$program_dir" ] || fail "an install for one user went to Program Files"
+    check_installed_files "$user_dir"
+    user_menu=$(find "$drive_c/users" -path '*/Start Menu/Programs/TILEROOTS/TILEROOTS.lnk' | head -1)
+    [ -n "$user_menu" ] || fail "no Start-menu entry for the user"
+    has_key "$user_uninstall_key" || fail "no uninstall entry in HKCU"
+    ! has_key "$uninstall_key" || fail "an install for one user wrote an uninstall entry for the machine"
+    "$wine" "$("$wine" winepath -w "$user_dir/Uninstall.exe")" /S
+    "$wineserver" -w
+    [ ! -e "$user_dir" ] || fail "the uninstaller left the user's install"
+    ! has_key "$user_uninstall_key" || fail "the uninstaller left the user's uninstall entry"
+    tree | diff "$(dirname "$prefix")/before.txt" - || fail "the uninstaller left the user's files behind (above)"
+    echo "installed for one user in their own folders and registry, and uninstalled without a trace"
+    rm -rf "$(dirname "$prefix")"
+    ;;
+uninstall)
+    installed
+    start_screen
+    "$wine" 'C:\Program Files\TILEROOTS\Uninstall.exe' /S
+    "$wineserver" -w
+    [ ! -e "$program_dir" ] || fail "the uninstaller left C:\\Program Files\\TILEROOTS: $(cd "$program_dir" && find .)"
+    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu folder"
+    ! has_key "$uninstall_key" || fail "the uninstaller left its uninstall entry"
+    ! has_key "$developer_key" || fail "the uninstaller left $developer_key"
+    tree | diff "$state/before.txt" - || fail "the uninstaller left files behind (above)"
+    echo "the uninstaller left the C: drive as it was, and no key of the game's"
+    if [ -n "${TILEROOTS_KEEP_SCRATCH:-}" ]; then
+        echo "kept $state and $state-pictures"
+    else
+        "$wineserver" -k 2>/dev/null || true
+        rm -rf "$state" "$state-pictures"
+    fi
+    ;;
+*)
+    echo "no step $step" >&2
+    exit 2
+    ;;
+esac

@@ -131,6 +131,19 @@ private Q_SLOTS:
         QVERIFY(form->Label4->text().isEmpty());
     }
 
+    void theWidestReviewAGameCanHaveFitsItsPlace()
+    {
+        // Ten misses at most, on the widest numbers the game draws: every line stays whole.
+        std::vector<jeu::MissedSquare> widest;
+        for (int n = 246; n <= 255; ++n)
+            widest.push_back({static_cast<std::int16_t>(n), static_cast<std::uint16_t>(n * n)});
+        form->setReview(widest);
+        const QSize needed = form->Label4->sizeHint();
+        QVERIFY2(needed.width() <= form->Label4->width() && needed.height() <= form->Label4->height(),
+                 qPrintable(QString("%1x%2").arg(needed.width()).arg(needed.height())));
+        QVERIFY(form->Label4->text().endsWith(QStringLiteral("255\u00B2 = 65025")));
+    }
+
     void aScreenReaderHearsTheReviewOnceRightAfterTheLoss()
     {
         Click(*form, form->Button1);

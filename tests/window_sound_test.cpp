@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cmath>
+
 using namespace testing_support;
 
 namespace {
@@ -17,14 +20,29 @@ class RecordingSpeaker : public sound::Speaker {
 public:
     struct Played {
         sound::Samples samples;
-        int delay = 0;
+        int delay = 0;                               ///< frames to wait before it sounds
+        std::chrono::steady_clock::time_point asked; ///< when the window asked for it
     };
     explicit RecordingSpeaker(std::vector<Played>& played) : played_(played) {}
-    void play(sound::Samples samples, int delay) override { played_.push_back({std::move(samples), delay}); }
+    void play(sound::Samples samples, int delay) override
+    {
+        played_.push_back({std::move(samples), delay, std::chrono::steady_clock::now()});
+    }
 
 private:
     std::vector<Played>& played_;
 };
+
+/// Whether `next` starts, on the clock, where `first` ends: its delay is the end of `first` less the
+/// time between the two requests. Only the moment between the window reading the clock and asking the
+/// speaker differs (a millisecond is far more), however busy the machine is.
+bool followsAtOnce(const RecordingSpeaker::Played& first, const RecordingSpeaker::Played& next)
+{
+    using namespace std::chrono;
+    const double firstEnds = first.delay + static_cast<double>(first.samples.size() / 2);
+    const double between = duration<double>(next.asked - first.asked).count() * sound::kRate;
+    return std::abs(next.delay - (firstEnds - between)) <= sound::kRate / 1000;
+}
 
 /// Whether `played` is the sound of `cue`.
 bool is(const RecordingSpeaker::Played& played, const jeu::Cue& cue)
@@ -99,11 +117,10 @@ private Q_SLOTS:
         QVERIFY(is(hit, {.sound = jeu::Sound::Hit, .column = target}));
         QVERIFY(is(launch, {.sound = jeu::Sound::Launch, .column = 3}));
         // The launch waits for the hit to end (the hit waits, here, for the first brick's sound, which
-        // the quick keys of the test did not let end): its delay is the hit's, plus the hit's length,
-        // give or take the moment between the two calls.
-        const int hitEnds = hit.delay + static_cast<int>(hit.samples.size() / 2);
-        QVERIFY2(launch.delay > hitEnds - sound::kRate / 100 && launch.delay <= hitEnds,
-                 qPrintable(QString("launch after %1 frames, the hit ends after %2").arg(launch.delay).arg(hitEnds)));
+        // the quick keys of the test did not let end).
+        QVERIFY2(followsAtOnce(hit, launch),
+                 qPrintable(QString("launch after %1 frames, the hit after %2 for %3")
+                                .arg(launch.delay).arg(hit.delay).arg(hit.samples.size() / 2)));
     }
 
     void aPracticeRoundWonEndsWithItsOwnSoundInTheMiddle()
@@ -122,7 +139,7 @@ private Q_SLOTS:
         const auto& bravo = played.back();
         QVERIFY(is(hit, {.sound = jeu::Sound::Hit, .column = jeu::TargetSlot}));
         QVERIFY(is(bravo, {.sound = jeu::Sound::Bravo, .column = 3}));
-        QVERIFY(bravo.delay >= hit.delay + static_cast<int>(hit.samples.size() / 2) - sound::kRate / 100);
+        QVERIFY(followsAtOnce(hit, bravo));
     }
 
     void mTurnsTheSoundOffAndOnAndTheChoiceIsKept()

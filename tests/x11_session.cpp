@@ -13,8 +13,8 @@
 //   wait:MS     a pause
 //   shot:FILE   a picture of the window as the X server shows it, as a binary PPM
 //   wm-class:CLASS   fails unless the window's X11 class (the second part of WM_CLASS) is CLASS
-//   miss-until:X,Y,RRGGBB   lands bricks on the first column until the pixel X,Y shows that colour:
-//               every landing there that misses darkens the play area one shade (at most 100 landings)
+//   miss-until:N  lands bricks on the first column until the play area shows the shade of the N-th
+//               miss: every landing there that misses darkens it one shade (at most 100 landings)
 //   brick:COLUMN[,ROW]   waits up to 3 s for the brick to show in that column (1 to 5), at that fall
 //               step or lower (0 is the top): what the window shows, read from its pixels
 //   land        drops the brick with Down, a press at a time, until the next brick shows
@@ -82,15 +82,15 @@ struct BrickPlace {
 };
 
 /// The brick's colour, and the band of the play area it falls through: from its entry to below its
-/// lowest step (a brick is 33 pixels high, 57 wide).
-constexpr unsigned long kBrickColour = 0xFFC0C0;
-constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + 33 - kTop;
+/// lowest step, as the layout and the rules draw them.
+const unsigned long kBrickColour = layout::kBrick.rgb() & 0xFFFFFF;
+constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + layout::kBrickSize.height() - kTop;
 
 /// The brick's place, from the top left of the pixels in its colour in the play area; nullopt if it
 /// does not show.
 std::optional<BrickPlace> brickPlace(Display* dpy, Window win)
 {
-    constexpr int kLeft = jeu::kFirstColumnLeft, kWidth = jeu::kLastColumnLeft + 57 - kLeft;
+    constexpr int kLeft = jeu::kFirstColumnLeft, kWidth = jeu::kLastColumnLeft + layout::kBrickSize.width() - kLeft;
     XImage* img = XGetImage(dpy, win, kLeft, kTop, kWidth, kHeight, AllPlanes, ZPixmap);
     if (!img)
         return std::nullopt;
@@ -291,17 +291,21 @@ bool watchTicks(Display* dpy, Window win, const std::string& what)
 
 bool missUntil(Display* dpy, Window win, const std::string& target)
 {
-    int x = 0, y = 0;
-    unsigned long colour = 0;
-    if (std::sscanf(target.c_str(), "%d,%d,%lx", &x, &y, &colour) != 3)
+    // The shade the rules give the play area after that many misses, watched at the top of the last
+    // column, which bricks steered to the first never cover.
+    const int misses = std::atoi(target.c_str());
+    if (misses < 1 || misses > jeu::kLosingMiss)
         return false;
+    const jeu::Rgb shade = jeu::ShadeColors[misses];
+    const unsigned long colour = static_cast<unsigned long>(shade.r) << 16 | shade.g << 8 | shade.b;
+    const int x = jeu::kLastColumnLeft + jeu::kColumnPitch / 2, y = jeu::kEntryTop + jeu::kStepHeight / 2;
     for (int landing = 0; landing < 100; ++landing) {
         if (pixelAt(dpy, win, x, y) == colour)
             return true;
         if (!playStep(dpy, win, "key:Left*4") || !playStep(dpy, win, "key:Down*11"))
             return false;
     }
-    std::cerr << "the pixel " << x << ',' << y << " never turned " << target << '\n';
+    std::cerr << "the play area never showed the shade of miss " << misses << '\n';
     return false;
 }
 
