@@ -156,12 +156,12 @@ EOF
     chmod +x "$scratch/read-$name"
     "$x11_session" "$program" "$new_game" brick:3 "shot:$pictures/$name.ppm" "exec:$scratch/read-$name" \
         "steer-to:$scratch/$name-column" wait:300 "shot:$scratch/$name-hit.ppm" "$@" \
-        miss-until:10 "shot:$scratch/$name-lost.ppm" || fail "the game $name failed (above)"
+        miss-until:10 "shot:$pictures/$name-lost.ppm" || fail "the game $name failed (above)"
     echo "$name: the brick goes to column $(cat "$scratch/$name-column")"
     score=$("$read_window" score "$scratch/$name-hit.ppm") || fail "$name: the score cannot be read"
     [ "$score" = 1 ] || fail "$name: the score after a hit reads $score, not 1"
-    "$read_window" lost "$scratch/$name-lost.ppm" >/dev/null || fail "$name: the lost game cannot be read"
-    reviewed=$("$read_window" review "$scratch/$name-lost.ppm") || fail "$name: the review of the loss cannot be read"
+    "$read_window" lost "$pictures/$name-lost.ppm" >/dev/null || fail "$name: the lost game cannot be read"
+    reviewed=$("$read_window" review "$pictures/$name-lost.ppm") || fail "$name: the review of the loss cannot be read"
     echo "$name: the score reads 1 after the hit; the lost game reads Perdu !, and reviews" $reviewed
 }
 
@@ -239,8 +239,10 @@ picture)
     # The game's own text rendering is the same on both: its fixed texts ("Score :", "Explications")
     # differ in few pixels by more than a tenth of their value (Windows' own engines draw the face
     # thinner and greyer: about 500 pixels).
+    source "${TILEROOTS_LAYOUT:?TILEROOTS_LAYOUT must name the layout the build writes, tests/layout.sh}"
     differing=0
-    for rectangle in 53x23+24+88 129x25+320+16; do
+    for rectangle in "${Label1[2]}x${Label1[3]}+${Label1[0]}+${Label1[1]}" \
+                     "${Button2[2]}x${Button2[3]}+${Button2[0]}+${Button2[1]}"; do
         n=$(compare -metric AE -fuzz 10% "$state-pictures/linux.ppm[$rectangle]" "$state-pictures/wine.ppm[$rectangle]" \
             null: 2>&1) || true
         [[ $n =~ ^[0-9]+$ ]] || fail "cannot compare the pictures: $n"

@@ -11,10 +11,18 @@
 #                                        N, one a line, whose line reads N² = N×N
 #        read_window.sh won PICTURE      fails unless the window says "Bravo !"
 # Fails, saying what it read, where the text cannot be read. Needs tesseract and ImageMagick's convert.
+# TILEROOTS_LAYOUT names the layout's places as the build writes them (build/tests/layout.sh).
 set -euo pipefail
 what=$1 picture=$2
+source "${TILEROOTS_LAYOUT:?TILEROOTS_LAYOUT must name the layout the build writes, tests/layout.sh}"
 crop=$(mktemp --suffix=.png)
 trap 'rm -f "$crop"' EXIT
+
+# The inside of the control whose place is the array named $1, within its 3-pixel edge: X Y W H.
+inside() {
+    local -n place=$1
+    echo $((place[0] + 3)) $((place[1] + 3)) $((place[2] - 6)) $((place[3] - 6))
+}
 
 # One text of the picture: the rectangle X Y W H, in grey, enlarged and made black on white, read as
 # a block of the characters given ($5, all when empty); red text on grey ($6 = red) is read from the
@@ -42,15 +50,16 @@ read_text() {
 read_brick() {
     local panels=() i formula n top
     for i in 0 1 2 3 4; do
-        panels+=("$(read_text $((171 + 56 * i)) 403 51 27 0123456789)")
+        panels+=("$(read_text $(inside "Panel$((i + 2))") 0123456789)")
         [[ ${panels[$i]} =~ ^[0-9]+$ ]] || { echo "panel $((i + 1)) reads '${panels[$i]}'" >&2; exit 1; }
     done
     # The brick over the middle column, found by its colour down the column (the play area around it
     # may be any shade), read inside its bevel.
-    top=$(convert "$picture" -crop 1x330+285+48 +repage -depth 8 txt:- |
-          awk -F'[:, ]+' 'toupper($0) ~ /#FFC0C0/ && !found { print 48 + $2; found = 1 }')
+    top=$(convert "$picture" -crop "1x${Shape1[3]}+$((calcul[0] + 5))+${Shape1[1]}" +repage -depth 8 txt:- |
+          awk -F'[:, ]+' -v colour="#$brick_colour" -v from="${Shape1[1]}" \
+              'toupper($0) ~ colour && !found { print from + $2; found = 1 }')
     [ -n "$top" ] || { echo "no brick over the middle column" >&2; exit 1; }
-    formula=$(read_text 283 $((top + 1)) 51 30 '0123456789²')
+    formula=$(read_text $((calcul[0] + 3)) $((top + 1)) $((calcul[2] - 6)) $((calcul[3] - 3)) '0123456789²')
     # The superscript "²" is six pixels high, too small for the OCR, which reads it as some digit or
     # leaves it out: N must be read, and its square be on a panel.
     for n in "$formula" "${formula%?}"; do
@@ -76,19 +85,19 @@ brick)
     echo "$column $number"
     ;;
 score)
-    score=$(read_text 27 123 91 25 0123456789)
+    score=$(read_text $(inside Edit1) 0123456789)
     [[ $score =~ ^[0-9]+$ ]] || { echo "the score reads '$score'" >&2; exit 1; }
     echo "$score"
     ;;
 lost)
-    lost=$(read_text 200 184 214 95 'Perdu!' red)
+    lost=$(read_text "${Label2[@]}" 'Perdu!' red)
     [ "$lost" = 'Perdu!' ] || { echo "the window reads '$lost', not 'Perdu !'" >&2; exit 1; }
     echo "Perdu !"
     ;;
 review)
     # The title, then one line a square, such as "7² = 49": the OCR reads the superscript as some
     # sign or digit, so N is the number before it whose square is the number after "=".
-    text=$(read_text 457 48 136 253 '' dark lines)
+    text=$(read_text "${Label4[@]}" '' dark lines)
     grep -q 'revoir' <<< "$text" || { echo "no review title in what the window reads: $text" >&2; exit 1; }
     found=0
     while IFS= read -r line; do
@@ -107,7 +116,7 @@ review)
     [ "$found" -gt 0 ] || { echo "the review lists no square: $text" >&2; exit 1; }
     ;;
 won)
-    won=$(read_text 200 184 214 95 'Bravo!' white)
+    won=$(read_text "${Label5[@]}" 'Bravo!' white)
     [ "$won" = 'Bravo!' ] || { echo "the window reads '$won', not 'Bravo !'" >&2; exit 1; }
     echo "Bravo !"
     ;;

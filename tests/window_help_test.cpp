@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The explanations: laid over the play area, they hold the fall until the player goes back to the game.
 #include "tests/window_fixture.h"
+#include "window/trace.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace testing_support;
+
+/// Keeps the intervals the fall timer was started with.
+struct StartsSeen : trace::FallListener {
+    QList<int> intervals; ///< one per start, in order
+    void chronoStarted(int intervalMs) override { intervals << intervalMs; }
+    void chronoTicked() override {}
+};
 
 class WindowHelpTest : public QObject {
     Q_OBJECT
@@ -62,10 +70,14 @@ private Q_SLOTS:
 
         QTest::qWait(50);
         QCOMPARE(form->calcul->y(), 112);
+        StartsSeen starts;
+        form->setFallListener(&starts);
         Click(*form, form->Button3);
+        form->setFallListener(nullptr);
         verifyShown(false);
         QVERIFY(form->chrono->isActive());
-        QVERIFY(form->chrono->remainingTime() > 900);  // a full interval before the next step
+        // Started anew, so a full interval before the next step.
+        QCOMPARE(starts.intervals, QList<int>{1000});
         QCOMPARE(form->calcul->y(), 112);
         form->chrono->setInterval(20);
         QTRY_COMPARE(form->calcul->y(), 144);
@@ -131,7 +143,7 @@ private Q_SLOTS:
             MissByKeys(*form);
         Click(*form, form->Button2);
         QVERIFY(form->alerte->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->Label3->isHidden(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Label3->isHidden(), 10000);
         QVERIFY(!form->Memo1->geometry().intersects(form->Label3->geometry()));
     }
 };

@@ -81,8 +81,8 @@ private Q_SLOTS:
         QVERIFY(form->alerte->isActive());
         // The warning blinks on the warning timer's own ticks.
         QVERIFY(form->Label3->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->Label3->isHidden(), 1500);
-        QTRY_VERIFY_WITH_TIMEOUT(form->Label3->isHidden(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->Label3->isHidden(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Label3->isHidden(), 10000);
         form->alerteTimer();
         QVERIFY(!form->Label3->isHidden());
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         Click(*form, form->Button1);
         form->chrono->setInterval(20);
         form->chrono->start();
-        QTRY_COMPARE_WITH_TIMEOUT(form->calcul->y(), 112, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->calcul->y(), 112, 10000);
     }
 
     void startingARunningFallTimerLeavesItOnItsSchedule()

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes the window's layout as shell assignments, for the scripts that read the real window by its
+// pixels: each control's place as NAME=(LEFT TOP WIDTH HEIGHT), and the brick's colour. The scripts
+// so take the places the game draws, not copies of them.
+#include "window/layout.h"
+
+#include <cstdio>
+
+int main()
+{
+    std::printf("# The window's layout, as the game builds it (written by layout_values).\n");
+    for (const layout::Control& c : layout::kControls)
+        std::printf("%s=(%d %d %d %d)\n", c.name, c.geometry.x(), c.geometry.y(), c.geometry.width(),
+                    c.geometry.height());
+    std::printf("brick_colour=%06X\n", layout::kBrick.rgb() & 0xFFFFFFu);
+    return 0;
+}
