@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
 #include "command_line.h"
-#include "sound/speaker.h"
+#include "settings.h"
+#include "sound/player.h"
 #include "window/accessible_roles.h"
-#include "window/settings.h"
 #include "window/tform1.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +50,14 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TILEROOTS_APP_ID));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
     QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
+    // The player's choices are kept under the game's name: tileroots/tileroots.conf in the user's
+    // settings folder on Linux, Software\tileroots\tileroots in the user's registry on Windows.
+    QSettings store(QSettings::UserScope, settings::kOrganisation, settings::kApplication);
+    const settings::Settings kept = settings::Load(store, settings::EarlierFile());
     TForm1 form;
-    form.useSettings(settings::DefaultFile(), decision.mute);
-    form.setSpeaker(sound::SystemSpeaker());
+    // --mute silences this run alone; M changes the choice and keeps it.
+    form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), kept.sound && !decision.mute,
+                                                   [&store](bool on) { settings::Save(store, {.sound = on}); }));
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();
     return QApplication::exec();

@@ -7,16 +7,17 @@
 //        tileroots_probe score-field            the window idle with the focus in the score field
 //        tileroots_probe after-sounds           a game played until a brick has landed, its sounds heard,
 //                                               then held by the explanations: at rest
-// The sounds play as in the game: on the system's output, unless the settings file turns them off.
+// The sounds play as in the game: on the system's output, unless the player's settings turn them off.
 // Every brick's target is the middle panel, so the bricks fall straight onto it and the game goes on.
 #include "benchmarks/meters.h"
 #include "game/jeu.h"
 #include "game/random.h"
-#include "sound/speaker.h"
-#include "window/settings.h"
+#include "settings.h"
+#include "sound/player.h"
 #include "window/tform1.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -33,9 +34,9 @@ int main(int argc, char* argv[])
     }
     const char* mode = argv[1];
 
+    QSettings store(QSettings::UserScope, settings::kOrganisation, settings::kApplication);
     TForm1 form;
-    form.useSettings(settings::DefaultFile(), false);
-    form.setSpeaker(sound::SystemSpeaker());
+    form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), settings::Load(store, settings::EarlierFile()).sound));
     jeu::RandSeed(1);
     jeu::SetRandomSource([](std::uint32_t n) {
         static std::uint32_t s = 12345;

@@ -29,6 +29,8 @@ PA
 }
 
 stop_private_pulseaudio() {
+    # A server a test stopped (SIGSTOP) would not end until it goes on.
+    [ -z "$private_pulseaudio_pid" ] || kill -CONT "$private_pulseaudio_pid" 2> /dev/null || true
     [ -z "$private_pulseaudio_pid" ] || kill "$private_pulseaudio_pid" 2> /dev/null || true
     private_pulseaudio_pid=
 }

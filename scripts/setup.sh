@@ -56,13 +56,14 @@ enable_debian_sources() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
-# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there; Qt for
-# Windows is built first, once for this machine (packaging/windows/build-qt.sh).
+# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there; Qt and
+# SDL for Windows are built first, once for this machine (packaging/windows/build-qt.sh, build-sdl.sh).
 build_for_windows() {
     enable_debian_sources
-    local qt
+    local qt sdl
     qt=$(packaging/windows/build-qt.sh | tail -1)
-    TILEROOTS_WINDOWS_QT=$qt cmake --preset windows \
+    sdl=$(packaging/windows/build-sdl.sh | tail -1)
+    TILEROOTS_WINDOWS_QT=$qt TILEROOTS_WINDOWS_SDL=$sdl cmake --preset windows \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
     cmake --build --preset windows --parallel "$(nproc)"
     (cd build-windows && cpack -C Release)

@@ -20,13 +20,20 @@ struct Note {
     double level = 0.5;
 };
 
+using Notes = std::vector<Note>;
+
+int framesOf(const Note& n)
+{
+    return static_cast<int>(n.ms * kRate / 1000);
+}
+
 /// A mono sound: the notes one after the other, each faded in and out over a few ms so that it
 /// starts and ends without a click.
-std::vector<float> play(std::initializer_list<Note> notes)
+std::vector<float> play(const Notes& notes)
 {
     std::vector<float> mono;
     for (const Note& n : notes) {
-        const int frames = static_cast<int>(n.ms * kRate / 1000);
+        const int frames = framesOf(n);
         const int fade = std::min(frames / 4, kRate * 4 / 1000);
         double phase = 0;
         for (int i = 0; i < frames; ++i) {
@@ -56,37 +63,37 @@ std::vector<float> play(std::initializer_list<Note> notes)
     return mono;
 }
 
-std::vector<float> mono(const jeu::Cue& cue)
+/// The notes of `cue`'s sound.
+Notes notes(const Cue& cue)
 {
-    using jeu::Sound;
     switch (cue.sound) {
     case Sound::Launch: // a short rising glide
-        return play({{.from = 500, .to = 900, .ms = 90, .level = 0.35}});
+        return Notes{{.from = 500, .to = 900, .ms = 90, .level = 0.35}};
     case Sound::Step: // a tick, lower as the brick nears the panels
-        return play({{.from = StepPitch(cue.stepsLeft), .to = StepPitch(cue.stepsLeft), .ms = 35, .level = 0.3}});
+        return Notes{{.from = StepPitch(cue.stepsLeft), .to = StepPitch(cue.stepsLeft), .ms = 35, .level = 0.3}};
     case Sound::Move: // a dry click
-        return play({{.from = 1800, .to = 1500, .ms = 25, .wave = Note::Square, .level = 0.2}});
+        return Notes{{.from = 1800, .to = 1500, .ms = 25, .wave = Note::Square, .level = 0.2}};
     case Sound::Hit: // three notes up, bright
-        return play({{.from = 784, .to = 784, .ms = 70, .level = 0.5},
+        return Notes{{.from = 784, .to = 784, .ms = 70, .level = 0.5},
                      {.from = 988, .to = 988, .ms = 70, .level = 0.5},
-                     {.from = 1319, .to = 1319, .ms = 110, .level = 0.5}});
+                     {.from = 1319, .to = 1319, .ms = 110, .level = 0.5}};
     case Sound::Miss: // a low buzz falling
-        return play({{.from = 220, .to = 110, .ms = 250, .wave = Note::Saw, .level = 0.5}});
+        return Notes{{.from = 220, .to = 110, .ms = 250, .wave = Note::Saw, .level = 0.5}};
     case Sound::Warning: // two alternating notes, an alarm
-        return play({{.from = 880, .to = 880, .ms = 60, .wave = Note::Square, .level = 0.3},
+        return Notes{{.from = 880, .to = 880, .ms = 60, .wave = Note::Square, .level = 0.3},
                      {.from = 660, .to = 660, .ms = 60, .wave = Note::Square, .level = 0.3},
                      {.from = 880, .to = 880, .ms = 60, .wave = Note::Square, .level = 0.3},
-                     {.from = 660, .to = 660, .ms = 60, .wave = Note::Square, .level = 0.3}});
+                     {.from = 660, .to = 660, .ms = 60, .wave = Note::Square, .level = 0.3}};
     case Sound::Loss: // four notes down, slow
-        return play({{.from = 392, .to = 392, .ms = 180, .wave = Note::Saw, .level = 0.45},
+        return Notes{{.from = 392, .to = 392, .ms = 180, .wave = Note::Saw, .level = 0.45},
                      {.from = 330, .to = 330, .ms = 180, .wave = Note::Saw, .level = 0.45},
                      {.from = 262, .to = 262, .ms = 180, .wave = Note::Saw, .level = 0.45},
-                     {.from = 196, .to = 160, .ms = 400, .wave = Note::Saw, .level = 0.45}});
+                     {.from = 196, .to = 160, .ms = 400, .wave = Note::Saw, .level = 0.45}};
     case Sound::Bravo: // a short fanfare up the major chord, the last note held
-        return play({{.from = 523, .to = 523, .ms = 90, .level = 0.45},
+        return Notes{{.from = 523, .to = 523, .ms = 90, .level = 0.45},
                      {.from = 659, .to = 659, .ms = 90, .level = 0.45},
                      {.from = 784, .to = 784, .ms = 90, .level = 0.45},
-                     {.from = 1047, .to = 1047, .ms = 260, .level = 0.45}});
+                     {.from = 1047, .to = 1047, .ms = 260, .level = 0.45}};
     }
     return {};
 }
@@ -105,9 +112,17 @@ double StepPitch(int stepsLeft)
     return 300.0 + 60.0 * std::clamp(stepsLeft, 0, 10);
 }
 
-Samples Render(const jeu::Cue& cue)
+int Frames(const Cue& cue)
 {
-    const std::vector<float> m = mono(cue);
+    int frames = 0;
+    for (const Note& n : notes(cue))
+        frames += framesOf(n);
+    return frames;
+}
+
+Samples Render(const Cue& cue)
+{
+    const std::vector<float> m = play(notes(cue));
     const Gains g = Pan(cue.column);
     Samples stereo;
     stereo.reserve(m.size() * 2);

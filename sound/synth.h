@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game/sounds.h"
+#include "sound/cues.h"
 
 #include <vector>
 
@@ -25,7 +25,10 @@ Gains Pan(int column);
 /// The pitch of a fall step, in Hz: the lower the brick, the lower the step.
 double StepPitch(int stepsLeft);
 
+/// How long `cue` sounds, in frames: what `Render` gives, without making it.
+int Frames(const Cue& cue);
+
 /// The samples of `cue`, ready to play.
-Samples Render(const jeu::Cue& cue);
+Samples Render(const Cue& cue);
 
 } // namespace sound

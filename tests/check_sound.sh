@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The game's sounds as a sound server gets them: a PulseAudio of the test's own with a null sink,
-# whose monitor is recorded while the real program plays under Xvfb. A brick landed on the first
-# column is heard louder on the left, one landed on the fifth louder on the right; after M, a landing
-# is silent. Then, with no sound server at all, the game plays as before and says so in one line.
+# The game's sounds as a sound server gets them, and the game whatever the server does. The real
+# program plays under Xvfb against a PulseAudio of the test's own with a null sink. One step a run:
+#   heard          the sink's monitor recorded: a brick landed on the first column is heard louder on
+#                  the left, one landed on the fifth louder on the right; after M, a landing is silent,
+#                  and the choice is kept in the player's settings. Then, with no sound server at all,
+#                  the game plays as before and says so in one line.
+#   stopped        the server stopped (SIGSTOP) while a sound plays: the game plays on, says so in one
+#                  line, and ends at once when its window closes
+#   stopped-quiet  the server stopped while the output is closed, the game at rest: the same when the
+#                  next sounds try to open it
+#   killed         the server killed while a sound plays: the game plays on and ends at once
+#   null-output    no server, and ALSA's null device (which takes samples as fast as they come) as the
+#                  default output: the game uses no more CPU than with the server
 #
-# usage: check_sound.sh X11_SESSION PROGRAM
+# usage: check_sound.sh STEP X11_SESSION PROGRAM
+# PROGRAM may be a script that starts the game another way (under Wine); TILEROOTS_SOUND_KEPT_ELSEWHERE
+# set says that its choice of sound is not kept in the Linux settings file.
 # Skips (77) where PulseAudio or its tools are not installed.
 set -euo pipefail
-x11_session=$1 program=$2
+step=$1 x11_session=$2 program=$3
 
 skip() {
     echo "SKIP: $*"
@@ -32,8 +43,90 @@ cleanup() {
 }
 trap cleanup EXIT
 
+export XDG_CONFIG_HOME=$scratch/config
 # A server of our own, whose null sink is the game's output.
 start_private_pulseaudio "$scratch" speakers || fail "no sound server of the test's own"
+# The time from the window's close to the program's end, as the session says it; a program held by
+# its output would take its 20 s (the sound server's own time-out was 55 s).
+ending_ms() { sed -n 's/^ended \([0-9]*\) ms after WM_DELETE_WINDOW$/\1/p' "$1"; }
+# What the game wrote on its error output, less a sanitizer's list of the suppressions it used.
+said() {
+    sed -i '/^-\{20,\}$/,/^-\{20,\}$/d' "$scratch/stderr"
+    cat "$scratch/stderr"
+}
+# Plays SESSION steps while the server is made to misbehave by exec:$scratch/misbehave (SIGNAL to it),
+# then checks that the game played on and ended at once, having said at most one line, and that line
+# (when EXPECTED is not empty) about the sound.
+played_through() { # SIGNAL EXPECTED STEP...
+    local signal=$1 expected=$2
+    shift 2
+    printf '#!/bin/sh\nkill -%s %s\n' "$signal" "$private_pulseaudio_pid" > "$scratch/misbehave"
+    chmod +x "$scratch/misbehave"
+    X11_SESSION_STDERR=$scratch/stderr "$x11_session" "$program" "$@" > "$scratch/session" ||
+        { cat "$scratch/session"; fail "the game did not play on when the server got SIG$signal"; }
+    [ "$signal" != STOP ] || kill -CONT "$private_pulseaudio_pid"
+    cat "$scratch/session"
+    local ms lines
+    ms=$(ending_ms "$scratch/session")
+    echo "the game said: $(said)"
+    echo "the game ended $ms ms after its window closed"
+    lines=$(said | grep -c . || true)
+    [ "$lines" -le 1 ] || fail "the game wrote $lines lines"
+    [ -z "$expected" ] || said | grep -q "^tileroots: no sound: $expected" ||
+        fail "the game did not say: no sound: $expected"
+    # Within 1 s, as a player sees it; 2 s leaves a busy machine its time.
+    [ -n "$ms" ] && [ "$ms" -le 2000 ] || fail "the game took $ms ms to end after its window closed"
+}
+
+case $step in
+stopped)
+    # A sound at every fall step keeps the output open; the server stops; the next landings find no
+    # output answering, and after 2 s the game stops waiting for it.
+    played_through STOP "the sound output stopped answering" click:Button1 brick:3 land wait:300 \
+        exec:"$scratch/misbehave" key:Left land wait:2500 land key:Right land
+    exit 0
+    ;;
+stopped-quiet)
+    # The explanations hold the fall: nothing sounds, and the output closes 1.5 s after the last sound
+    # (a null sink takes up to 1.5 s to ask for the first brick's). The server
+    # stops; the next sounds try to open the output, which never answers.
+    played_through STOP "the sound output does not answer" click:Button1 brick:3 click:Button2 wait:4500 \
+        exec:"$scratch/misbehave" click:Button3 land wait:2500 land key:Left land
+    exit 0
+    ;;
+killed)
+    played_through KILL "" click:Button1 brick:3 land exec:"$scratch/misbehave" land wait:500 land
+    exit 0
+    ;;
+null-output)
+    # The same fall, its CPU counted by a shell that starts the game and reads its children's times.
+    cat > "$scratch/counted" <<COUNTED
+#!/bin/bash
+"$program" "\$@"
+status=\$?
+times | tail -1 > "\$CPU_FILE"
+exit \$status
+COUNTED
+    chmod +x "$scratch/counted"
+    cpu_seconds() { awk '{ gsub(/[ms]/, " "); print $1 * 60 + $2 + $3 * 60 + $4 }' "$1"; }
+    fall=(click:Button1 wait:5000)
+    CPU_FILE=$scratch/cpu-server "$x11_session" "$scratch/counted" "${fall[@]}" > /dev/null ||
+        fail "the game did not play with the sound server"
+    stop_private_pulseaudio
+    mkdir -p "$scratch/home"
+    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$scratch/home/.asoundrc"
+    HOME=$scratch/home PULSE_SERVER=unix:$scratch/none CPU_FILE=$scratch/cpu-null X11_SESSION_STDERR=$scratch/stderr \
+        "$x11_session" "$scratch/counted" "${fall[@]}" > /dev/null || fail "the game did not play on ALSA's null device"
+    server=$(cpu_seconds "$scratch/cpu-server") null=$(cpu_seconds "$scratch/cpu-null")
+    echo "CPU over 5 s of falling: $server s with the sound server, $null s on ALSA's null device"
+    echo "the game said: $(said)"
+    awk -v n="$null" -v s="$server" 'BEGIN { exit !(n <= 2 * s + 0.25) }' ||
+        fail "on ALSA's null device the game used $null s of CPU, against $server s with a sound server"
+    exit 0
+    ;;
+heard) ;;
+*) fail "no step $step" ;;
+esac
 
 # The recording, and a mark of how far it has gone at each point of the game that matters.
 parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
@@ -48,7 +141,6 @@ sleep 0.5
 
 # Column 1, then column 5, then M and one more landing. Each landing is followed by a second for
 # its sound (and the next brick's) to reach the recording.
-export XDG_CONFIG_HOME=$scratch/config
 "$x11_session" "$program" click:Button1 brick:3 key:Left key:Left brick:1 "$mark" land wait:1000 "$mark" \
     key:Right*4 brick:5 "$mark" land wait:1000 "$mark" key:m wait:500 "$mark" land wait:1000 \
     || fail "the game did not play its session"
@@ -56,8 +148,10 @@ sleep 0.5
 kill "$recorder"
 wait "$recorder" 2> /dev/null || true
 recorder=
-config_file=$XDG_CONFIG_HOME/tileroots/settings
-grep -qx 'sound=off' "$config_file" || fail "M did not keep the choice in $config_file"
+# (A Windows program keeps it in the registry, which its test reads.)
+config_file=$XDG_CONFIG_HOME/tileroots/tileroots.conf
+[ -n "${TILEROOTS_SOUND_KEPT_ELSEWHERE:-}" ] || grep -qx 'sound=false' "$config_file" ||
+    fail "M did not keep the choice in $config_file"
 
 # The energy of each side between two marks (bytes), the last segment to the recording's end.
 mapfile -t marks < "$scratch/marks"
@@ -85,9 +179,7 @@ awk -v m="$((muted_l + muted_r))" -v s="$first_l" 'BEGIN { exit !(m < s / 10000)
 PULSE_SERVER=unix:$scratch/none X11_SESSION_STDERR=$scratch/stderr XDG_CONFIG_HOME=$scratch/config-silent \
     "$x11_session" "$program" click:Button1 brick:3 key:Left brick:2 land wait:500 ||
     fail "the game did not play without a sound server"
-# (A sanitizer's list of the suppressions it used, in a build with one, is not the game's.)
-sed -i '/^-\{20,\}$/,/^-\{20,\}$/d' "$scratch/stderr"
-lines=$(grep -c . "$scratch/stderr" || true)
-echo "without a sound server the game said: $(cat "$scratch/stderr")"
+lines=$(said | grep -c . || true)
+echo "without a sound server the game said: $(said)"
 [ "$lines" -le 1 ] || fail "without a sound server the game wrote $lines lines"
 echo "the sounds were heard where the brick landed, and not after M"

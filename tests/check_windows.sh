@@ -11,6 +11,10 @@
 #   play-linux    a game played by sight on Linux: read by OCR, steered, dropped, watched, lost
 #   play-wine     the same game with the installed program under Wine, as the Start menu starts it
 #   picture       the game's texts under Wine are drawn as on Linux
+#   sound         the installed game's sounds under Wine, as tests/check_sound.sh hears them on Linux
+#                 (its step heard: left and right, M, no server), and M's choice kept in the user's
+#                 registry. (A server stopped while the game plays: the game plays on and says so, but
+#                 Wine's own sound driver then fails as the program ends, which Wine does not allow.)
 #   portable      the zip, unpacked, starts and plays
 #   current-user  in a prefix of its own, the install for one user and its uninstaller
 #   uninstall     the uninstaller leaves the C: drive as it was and no registry key of the game's;
@@ -66,7 +70,11 @@ unset WAYLAND_DISPLAY
 scratch=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-    "$wineserver" -k 2>/dev/null || true
+    # Only a step that ran Wine ends its server: the shared prefix's may be another step's.
+    case $step in
+    files | resources | play-linux | picture) ;;
+    *) "$wineserver" -k 2>/dev/null || true ;;
+    esac
     [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -136,6 +144,16 @@ check_installed_files() {
 installed() {
     [ -f "$program_dir/tileroots.exe" ] || fail "no install in the prefix (the windows_install step failed)"
 }
+# The installed game as the Start menu starts it (no option, no Qt setting from the environment), as
+# a program that a session starts: $scratch/installed-game.
+installed_game() {
+    cat >"$scratch/installed-game" <<EOF
+#!/bin/sh
+unset QT_QPA_PLATFORM
+cd "$program_dir" && exec "$wine" 'C:\\Program Files\\TILEROOTS\\tileroots.exe'
+EOF
+    chmod +x "$scratch/installed-game"
+}
 
 read_window=$source_dir/tests/read_window.sh
 new_game=click:Button1
@@ -148,7 +166,9 @@ play_by_sight() {
     local program=$1 name=$2 score
     shift 2
     local pictures=$state-pictures
+    # Only this game's pictures go: the other's step may have run first.
     mkdir -p "$pictures"
+    rm -f "$pictures/$name.ppm" "$pictures/$name-lost.ppm"
     cat >"$scratch/read-$name" <<EOF
 #!/bin/sh
 exec "$read_window" column "$pictures/$name.ppm" >"$scratch/$name-column"
@@ -212,7 +232,6 @@ registry)
     echo "the Start-menu entry, the uninstall entry and $developer_key\TILEROOTS are there"
     ;;
 play-linux)
-    rm -rf "$state-pictures"
     cat >"$scratch/linux-game" <<EOF
 #!/bin/sh
 unset FONTCONFIG_FILE
@@ -223,13 +242,7 @@ EOF
     ;;
 play-wine)
     installed
-    # The installed game as the Start menu starts it: no option, no Qt setting from the environment.
-    cat >"$scratch/installed-game" <<EOF
-#!/bin/sh
-unset QT_QPA_PLATFORM
-cd "$program_dir" && exec "$wine" 'C:\\Program Files\\TILEROOTS\\tileroots.exe'
-EOF
-    chmod +x "$scratch/installed-game"
+    installed_game
     play_by_sight "$scratch/installed-game" wine "${moves[@]}"
     ;;
 picture)
@@ -251,6 +264,29 @@ picture)
     echo "the fixed texts differ from Linux's in $differing pixels by more than a tenth"
     [ "$differing" -le 200 ] || fail "under Wine the game's texts are not drawn as on Linux ($differing pixels differ)"
     [ -z "${TILEROOTS_WINE_SHOT:-}" ] || convert "$state-pictures/wine.ppm" "$TILEROOTS_WINE_SHOT"
+    ;;
+sound)
+    installed
+    command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
+        skip "PulseAudio and its tools are not installed (pulseaudio, pulseaudio-utils)"
+    # Where no sound server answers, Wine would fall back to ALSA and write its complaints: the
+    # game's one line says it all.
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv=d"
+    installed_game
+    settings_key='HKCU\Software\tileroots\tileroots'
+    # reg, with no screen, leaves a Wine server whose desktop has none for 3 s: the game must not
+    # start in it.
+    forget_settings() {
+        "$wine" reg delete 'HKCU\Software\tileroots' /f >/dev/null 2>&1 || true
+        "$wineserver" -k 2>/dev/null || true
+    }
+    forget_settings
+    TILEROOTS_SOUND_KEPT_ELSEWHERE=1 "$source_dir/tests/check_sound.sh" heard "$x11_session" "$scratch/installed-game" ||
+        fail "under Wine the sounds were not heard as on Linux (above)"
+    "$wine" reg query "$settings_key" /v sound 2>/dev/null | grep -q -i 'sound.*false' ||
+        fail "M did not keep the choice in $settings_key"
+    forget_settings
+    echo "under Wine the sounds are heard where the bricks land, M silences them and is kept in $settings_key"
     ;;
 portable)
     installed

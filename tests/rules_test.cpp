@@ -2,7 +2,6 @@
 // The rules of the game, played by calls against a recording window.
 #include "tests/rules_fixture.h"
 
-#include "game/sounds.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -593,25 +592,6 @@ TEST_F(RulesTest, EachStepTellsTheStepsLeftUntilTheLanding)
         }
     }
     EXPECT_EQ(left, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-}
-
-// Every event of a game makes its own sound, at the column where it happens.
-TEST(Sounds, EachEventSoundsAtItsColumn)
-{
-    using jeu::Cue;
-    using jeu::Sound;
-    const std::pair<Event, Cue> table[] = {
-        {{.kind = Kind::Launched, .number = 7, .column = 3, .square = 49}, {.sound = Sound::Launch, .column = 3}},
-        {{.kind = Kind::Fell, .column = 2, .count = 4}, {.sound = Sound::Step, .column = 2, .stepsLeft = 4}},
-        {{.kind = Kind::Moved, .column = 5, .square = 16}, {.sound = Sound::Move, .column = 5}},
-        {{.kind = Kind::Hit, .column = 1, .count = 12}, {.sound = Sound::Hit, .column = 1}},
-        {{.kind = Kind::Missed, .column = 4, .count = 2}, {.sound = Sound::Miss, .column = 4}},
-        {{.kind = Kind::Warned, .column = 2}, {.sound = Sound::Warning, .column = 2}},
-        {{.kind = Kind::Lost, .column = 5}, {.sound = Sound::Loss, .column = 5}},
-        {{.kind = Kind::Won, .column = 3}, {.sound = Sound::Bravo, .column = 3}},
-    };
-    for (const auto& [event, cue] : table)
-        EXPECT_EQ(jeu::CueFor(event), cue) << "event kind " << static_cast<int>(event.kind);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's sounds: short, placed where the brick is, and each its own.
+// The game's sounds: short, placed where the brick is, each its own, and played in the order a
+// player can follow.
+#include "sound/player.h"
 #include "sound/synth.h"
 
 #include "game/jeu.h"
@@ -11,8 +13,9 @@
 
 namespace {
 
-using jeu::Cue;
-using jeu::Sound;
+using sound::Cue;
+using sound::Sound;
+using Kind = jeu::Event::Kind;
 
 double seconds(const sound::Samples& s)
 {
@@ -44,6 +47,8 @@ TEST(Sounds, AreShortAndWithinRange)
         EXPECT_LE(seconds(s), atMost) << int(what);
         for (float v : s)
             ASSERT_LE(std::abs(v), 1.0f) << int(what);
+        EXPECT_EQ(sound::Frames({.sound = what, .column = 3, .stepsLeft = 5}), static_cast<int>(s.size() / 2))
+            << int(what);
         // No click at either end: the first and last samples are silent.
         EXPECT_EQ(s.front(), 0.0f) << int(what);
         EXPECT_NEAR(s.back(), 0.0f, 1e-6) << int(what);
@@ -88,6 +93,99 @@ TEST(Sounds, EachSoundIsItsOwn)
     for (Sound s : {Sound::Launch, Sound::Step, Sound::Move, Sound::Hit, Sound::Miss, Sound::Warning, Sound::Loss,
                     Sound::Bravo})
         EXPECT_TRUE(seen.insert(sound::Render({.sound = s})).second) << int(s);
+}
+
+// Every event of a game makes its own sound, at the column where it happens.
+TEST(Sounds, EachEventSoundsAtItsColumn)
+{
+    const std::pair<jeu::Event, Cue> table[] = {
+        {{.kind = Kind::Launched, .number = 7, .column = 3, .square = 49}, {.sound = Sound::Launch, .column = 3}},
+        {{.kind = Kind::Fell, .column = 2, .count = 4}, {.sound = Sound::Step, .column = 2, .stepsLeft = 4}},
+        {{.kind = Kind::Moved, .column = 5, .square = 16}, {.sound = Sound::Move, .column = 5}},
+        {{.kind = Kind::Hit, .column = 1, .count = 12}, {.sound = Sound::Hit, .column = 1}},
+        {{.kind = Kind::Missed, .column = 4, .count = 2}, {.sound = Sound::Miss, .column = 4}},
+        {{.kind = Kind::Warned, .column = 2}, {.sound = Sound::Warning, .column = 2}},
+        {{.kind = Kind::Lost, .column = 5}, {.sound = Sound::Loss, .column = 5}},
+        {{.kind = Kind::Won, .column = 3}, {.sound = Sound::Bravo, .column = 3}},
+    };
+    for (const auto& [event, cue] : table)
+        EXPECT_EQ(sound::CueFor(event), cue) << "event kind " << static_cast<int>(event.kind);
+}
+
+/// What a player asks a speaker to play.
+struct Played {
+    Cue cue;
+    int delay = 0; ///< frames
+};
+
+class RecordingSpeaker : public sound::Speaker {
+public:
+    explicit RecordingSpeaker(std::vector<Played>& played) : played_(played) {}
+    void play(const Cue& cue, int delay) override { played_.push_back({cue, delay}); }
+
+private:
+    std::vector<Played>& played_;
+};
+
+/// A player on a recording speaker, with a clock the test moves.
+class PlayerTest : public testing::Test {
+protected:
+    std::vector<Played> played;
+    std::vector<bool> kept;
+    sound::Player::Clock::time_point now{std::chrono::seconds(100)};
+    sound::Player player{std::make_unique<RecordingSpeaker>(played), true, [this](bool on) { kept.push_back(on); }};
+
+    PlayerTest()
+    {
+        player.setClock([this] { return now; });
+    }
+    void after(int ms) { now += std::chrono::milliseconds(ms); }
+    static int frames(Sound s) { return sound::Frames({.sound = s}); }
+};
+
+TEST_F(PlayerTest, StepsAndMovesSoundAtOnceAndOutcomesOneAfterTheOther)
+{
+    player.hear({.kind = Kind::Launched, .column = 3});
+    player.hear({.kind = Kind::Moved, .column = 2});
+    player.hear({.kind = Kind::Fell, .column = 2, .count = 9});
+    after(10);
+    player.hear({.kind = Kind::Hit, .column = 2});
+    player.hear({.kind = Kind::Launched, .column = 3});
+    ASSERT_EQ(played.size(), 5u);
+    EXPECT_EQ(played[0].delay, 0);
+    EXPECT_EQ(played[1].delay, 0) << "a move waits for nothing";
+    EXPECT_EQ(played[2].delay, 0) << "a step waits for nothing";
+    // The hit waits for the first launch to end, 10 ms of which have gone; the next launch for the hit.
+    const int tenMs = sound::kRate / 100;
+    EXPECT_EQ(played[3].delay, frames(Sound::Launch) - tenMs);
+    EXPECT_EQ(played[4].delay, played[3].delay + frames(Sound::Hit));
+    // Once they have all been heard, the next outcome sounds at once.
+    after(2000);
+    player.hear({.kind = Kind::Missed, .column = 4});
+    EXPECT_EQ(played.back().delay, 0);
+    EXPECT_EQ(played.back().cue, (Cue{.sound = Sound::Miss, .column = 4}));
+}
+
+TEST_F(PlayerTest, OffPlaysNothingAndEachChangeIsKept)
+{
+    EXPECT_FALSE(player.toggle());
+    player.hear({.kind = Kind::Launched, .column = 3});
+    player.hear({.kind = Kind::Hit, .column = 3});
+    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(player.toggle());
+    player.hear({.kind = Kind::Launched, .column = 3});
+    ASSERT_EQ(played.size(), 1u);
+    // Nothing heard while off holds the next sound back.
+    EXPECT_EQ(played[0].delay, 0);
+    EXPECT_EQ(kept, (std::vector<bool>{false, true}));
+}
+
+TEST(Player, WithoutASpeakerKeepsTheSwitch)
+{
+    sound::Player player(nullptr, false);
+    player.hear({.kind = Kind::Hit, .column = 1});
+    EXPECT_TRUE(player.toggle());
+    EXPECT_TRUE(player.on());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // Runs the real program in a real X window, under an Xvfb of its own: waits for the window "TILEROOTS"
 // to map, plays the given steps with XTest, closes the window as a window manager's close button does
 // (WM_DELETE_WINDOW) and checks that the program ends with status 0 and nothing on its error output
-// that a sanitizer would print.
+// that a sanitizer would print; says how long after the close it ended.
 //
 // usage: x11_session PROGRAM [STEP...]
 //   click:X,Y   a left click at client pixel X,Y of the window
@@ -464,11 +464,14 @@ int main(int argc, char* argv[])
     }
 
     xharness::SendDeleteWindow(dpy, win);
+    const auto closed = Clock::now();
     int status = 0;
     if (!xharness::WaitForExit(game, status, std::chrono::seconds(20))) {
         xharness::Kill(game);
         return fail("the program did not end within 20 s of WM_DELETE_WINDOW");
     }
+    std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
+              << " ms after WM_DELETE_WINDOW\n";
     XCloseDisplay(dpy);
 
     std::ifstream errFile(errPath);

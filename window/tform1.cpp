@@ -3,16 +3,14 @@
 
 #include "game/jeu.h"
 #include "game/random.h"
-#include "game/sounds.h"
 #include "window/accessible_roles.h"
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
 #include "window/precise_timer.h"
 #include "window/screen_reader.h"
-#include "window/settings.h"
 #include "window/trace.h"
-#include "sound/speaker.h"
+#include "sound/player.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -306,43 +304,25 @@ bool TForm1::focusOnGoneControl() const
 void TForm1::happened(const jeu::Event& event)
 {
     narrator_->hear(event);
-    if (speaker_ && soundOn_)
-        play(jeu::CueFor(event));
+    if (player_)
+        player_->hear(event);
 }
 
-void TForm1::play(const jeu::Cue& cue)
+void TForm1::setPlayer(std::unique_ptr<sound::Player> player)
 {
-    using namespace std::chrono;
-    sound::Samples samples = sound::Render(cue);
-    // A step or a move sounds at once; an outcome and the next brick sound one after the other, so
-    // that the hit or the miss is heard whole.
-    int delay = 0;
-    if (cue.sound != jeu::Sound::Step && cue.sound != jeu::Sound::Move) {
-        const auto now = steady_clock::now();
-        const auto wait = std::max(sequenceEnds_ - now, steady_clock::duration::zero());
-        delay = static_cast<int>(duration_cast<microseconds>(wait).count() * sound::kRate / 1'000'000);
-        sequenceEnds_ = now + wait + microseconds(static_cast<long long>(samples.size() / 2) * 1'000'000 / sound::kRate);
-    }
-    speaker_->play(std::move(samples), delay);
+    player_ = std::move(player);
 }
 
-void TForm1::setSpeaker(std::unique_ptr<sound::Speaker> speaker)
+bool TForm1::soundOn() const
 {
-    speaker_ = std::move(speaker);
-}
-
-void TForm1::useSettings(const QString& file, bool muteThisRun)
-{
-    settingsFile_ = file;
-    soundOn_ = settings::Load(file).sound && !muteThisRun;
+    return player_ && player_->on();
 }
 
 void TForm1::toggleSound()
 {
-    soundOn_ = !soundOn_;
-    if (!settingsFile_.isEmpty())
-        settings::Save(settingsFile_, {.sound = soundOn_});
-    narrator_->say(soundOn_ ? QStringLiteral("Son remis.") : QStringLiteral("Son coupé."));
+    if (!player_)
+        return;
+    narrator_->say(player_->toggle() ? QStringLiteral("Son remis.") : QStringLiteral("Son coupé."));
 }
 
 void TForm1::paintEvent(QPaintEvent*)

@@ -8,7 +8,6 @@
 #include "game/jeu.h"
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -23,10 +22,7 @@ namespace screen_reader {
 class Narrator;
 }
 namespace sound {
-class Speaker;
-}
-namespace jeu {
-struct Cue;
+class Player;
 }
 namespace trace {
 class FallListener;
@@ -69,13 +65,10 @@ public:
     /// Whether the explanations' text has been written into `Memo1`, which happens when they first open.
     bool ExplanationsWritten = false;
 
-    /// Plays the game's sounds on `speaker`; none plays them nowhere.
-    void setSpeaker(std::unique_ptr<sound::Speaker> speaker);
-    /// Keeps the player's choice of sound in `file`, read now; `muteThisRun` starts silent without
-    /// changing the file.
-    void useSettings(const QString& file, bool muteThisRun);
+    /// Hands the game's events to `player` to be heard, and M to its switch; none: silence.
+    void setPlayer(std::unique_ptr<sound::Player> player);
     /// Whether the game's sounds play (M turns them off and on).
-    bool soundOn() const { return soundOn_; }
+    bool soundOn() const;
     /// Tells `listener` when the fall timer starts and ticks; none tells nobody.
     void setFallListener(trace::FallListener* listener) { fallListener_ = listener; }
 
@@ -135,17 +128,12 @@ private:
     bool focusOnGoneControl() const;
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
-    /// M: the sounds off, or on again; the choice is kept for the next runs.
+    /// M: the sounds off, or on again.
     void toggleSound();
-    /// Plays `cue`, after the outcome and the brick already playing when it is one of those.
-    void play(const jeu::Cue& cue);
 
     std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
     screen_reader::Narrator* narrator_ = nullptr;           ///< what the game says aloud; the window owns it
-    std::unique_ptr<sound::Speaker> speaker_;               ///< where the sounds go; none: silence
-    bool soundOn_ = true;                                   ///< the player's choice, M
-    QString settingsFile_;                                  ///< where the choice is kept; none: not kept
-    std::chrono::steady_clock::time_point sequenceEnds_;    ///< when the outcome and brick sounds queued so far end
+    std::unique_ptr<sound::Player> player_;                 ///< the game as heard; none: silence
     trace::FallListener* fallListener_ = nullptr;           ///< who watches the fall timer; not owned
 };
 

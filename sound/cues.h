@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace jeu {
+namespace sound {
 
 /// The game's sounds: few enough for a player to tell apart, and the hit and the miss unmistakable.
 enum class Sound : std::uint8_t {
@@ -28,6 +28,6 @@ struct Cue {
 };
 
 /// The sound `event` makes: every event of the game is heard.
-Cue CueFor(const Event& event);
+Cue CueFor(const jeu::Event& event);
 
-} // namespace jeu
+} // namespace sound

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game/sounds.h"
+#include "sound/cues.h"
 
-namespace jeu {
+namespace sound {
 
-Cue CueFor(const Event& event)
+Cue CueFor(const jeu::Event& event)
 {
-    using Kind = Event::Kind;
+    using Kind = jeu::Event::Kind;
     switch (event.kind) {
     case Kind::Launched:
         return Cue{.sound = Sound::Launch, .column = event.column};
@@ -27,4 +27,4 @@ Cue CueFor(const Event& event)
     return Cue{};
 }
 
-} // namespace jeu
+} // namespace sound
