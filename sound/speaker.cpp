@@ -58,6 +58,7 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 /// SDL and the libraries it links (PulseAudio's, ALSA's, Wayland's...) would cost every start of the
 /// game, sound or not, about 6 ms and 2.3 MB. Never unloaded: it is loaded once a run.
 struct Sdl {
+    decltype(&SDL_SetHint) SetHint = nullptr;
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
     decltype(&SDL_GetError) GetError = nullptr;
@@ -79,7 +80,7 @@ struct Sdl {
 #else
         QLibrary sdl(QStringLiteral("SDL2-2.0"), 0); // libSDL2-2.0.so.0, libSDL2-2.0.0.dylib
 #endif
-        const bool found = resolve(sdl, "SDL_InitSubSystem", InitSubSystem) &&
+        const bool found = resolve(sdl, "SDL_SetHint", SetHint) && resolve(sdl, "SDL_InitSubSystem", InitSubSystem) &&
                            resolve(sdl, "SDL_QuitSubSystem", QuitSubSystem) && resolve(sdl, "SDL_GetError", GetError) &&
                            resolve(sdl, "SDL_OpenAudioDevice", OpenAudioDevice) &&
                            resolve(sdl, "SDL_PauseAudioDevice", PauseAudioDevice) &&
@@ -260,6 +261,9 @@ private:
         if (!initialised_) {
             if (!sdl_.load(error))
                 return 0;
+            // SDL's audio brings its events, which would take SIGINT and SIGTERM for a quit event
+            // that the game never reads: the game would no longer end when told to.
+            sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 error = sdl_.GetError();
                 return 0;

@@ -11,6 +11,7 @@
 #   stopped-quiet  the server stopped while the output is closed, the game at rest: the same when the
 #                  next sounds try to open it
 #   killed         the server killed while a sound plays: the game plays on and ends at once
+#   terminated     SIGTERM (a session that ends, a kill) ends the game after its sounds as before
 #   null-output    no server, and ALSA's null device (which takes samples as fast as they come) as the
 #                  default output: the game uses no more CPU than with the server
 #
@@ -92,6 +93,27 @@ stopped-quiet)
     # stops; the next sounds try to open the output, which never answers.
     played_through STOP "the sound output does not answer" click:Button1 brick:3 click:Button2 wait:4500 \
         exec:"$scratch/misbehave" click:Button3 land wait:2500 land key:Left land
+    exit 0
+    ;;
+terminated)
+    # The game told to end once a brick has sounded.
+    cat > "$scratch/terminate" <<TERMINATE
+#!/bin/sh
+game=\$X11_SESSION_PID
+kill -TERM "\$game" || exit 1
+for _ in \$(seq 50); do
+    # Ended: gone, or a zombie the session has not collected yet (it waits for this script).
+    state=\$(cut -d' ' -f3 /proc/\$game/stat 2> /dev/null)
+    [ -n "\$state" ] && [ "\$state" != Z ] || { echo ended > "$scratch/terminated"; exit 0; }
+    sleep 0.1
+done
+kill -KILL "\$game"
+TERMINATE
+    chmod +x "$scratch/terminate"
+    # The session itself fails: its program ended before it closed the window.
+    "$x11_session" "$program" click:Button1 brick:3 land wait:300 exec:"$scratch/terminate" > "$scratch/session" 2>&1 || true
+    [ -f "$scratch/terminated" ] || { cat "$scratch/session"; fail "SIGTERM did not end the game within 5 s of its sounds"; }
+    echo "SIGTERM ended the game after its sounds"
     exit 0
     ;;
 killed)

@@ -113,6 +113,17 @@ private Q_SLOTS:
         QCOMPARE(load().sound, sound);
     }
 
+    void aDamagedStoreTakesTheNextChoice()
+    {
+        write(storeFile(), QByteArray("\x00\xff\x13[sound=maybe\n", 15));
+        {
+            const auto s = store();
+            QCOMPARE(settings::Load(*s, earlierFile()).sound, true);
+            QVERIFY(settings::Save(*s, {.sound = false}));
+        }
+        QCOMPARE(load().sound, false);
+    }
+
     void anUnwritablePlaceKeepsNothingAndSaysSo()
     {
         // The settings folder is a file: nothing can be written there.

@@ -19,7 +19,8 @@
 //               step or lower (0 is the top): what the window shows, read from its pixels
 //   land        drops the brick with Down, a press at a time, until the next brick shows
 //   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and lands it there
-//   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails
+//   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails. PROGRAM finds
+//               the program's process id in X11_SESSION_PID
 //   driven-by:PROGRAM  hands the session to PROGRAM, which writes steps on its standard output, one a
 //               line, and reads "ok" or "failed" for each on its standard input, so that it can choose
 //               the next step from what it saw; passes if PROGRAM ends with status 0
@@ -447,6 +448,7 @@ int main(int argc, char* argv[])
     const std::string errPath = errTemplate;
     const pid_t game = xharness::Spawn(argv[1], {}, xvfb->display(), -1, errFd);
     close(errFd);
+    setenv("X11_SESSION_PID", std::to_string(game).c_str(), 1);
 
     const Window win = xharness::WaitForWindow(dpy, "TILEROOTS", game, std::chrono::seconds(30));
     if (!win) {
