@@ -61,7 +61,13 @@ said() {
 played_through() { # SIGNAL EXPECTED STEP...
     local signal=$1 expected=$2
     shift 2
-    printf '#!/bin/sh\nkill -%s %s\n' "$signal" "$private_pulseaudio_pid" > "$scratch/misbehave"
+    {
+        echo '#!/bin/sh'
+        # QUIET_FIRST: once the game has closed its output (the server shows no stream of it), up to 20 s.
+        [ -z "${QUIET_FIRST:-}" ] ||
+            echo 'for _ in $(seq 200); do [ -z "$(pactl list short sink-inputs)" ] && break; sleep 0.1; done'
+        echo "kill -$signal $private_pulseaudio_pid"
+    } > "$scratch/misbehave"
     chmod +x "$scratch/misbehave"
     X11_SESSION_STDERR=$scratch/stderr "$x11_session" "$program" "$@" > "$scratch/session" ||
         { cat "$scratch/session"; fail "the game did not play on when the server got SIG$signal"; }
@@ -82,16 +88,16 @@ played_through() { # SIGNAL EXPECTED STEP...
 case $step in
 stopped)
     # A sound at every fall step keeps the output open; the server stops; the next landings find no
-    # output answering, and after 2 s the game stops waiting for it.
+    # output answering, and 2 s after it last asked for samples the game stops waiting for it. (A null
+    # sink may have asked for up to 2 s ahead before it stopped.)
     played_through STOP "the sound output stopped answering" click:Button1 brick:3 land wait:300 \
-        exec:"$scratch/misbehave" key:Left land wait:2500 land key:Right land
+        exec:"$scratch/misbehave" key:Left land wait:6000 land key:Right land
     exit 0
     ;;
 stopped-quiet)
-    # The explanations hold the fall: nothing sounds, and the output closes 1.5 s after the last sound
-    # (a null sink takes up to 1.5 s to ask for the first brick's). The server
-    # stops; the next sounds try to open the output, which never answers.
-    played_through STOP "the sound output does not answer" click:Button1 brick:3 click:Button2 wait:4500 \
+    # The explanations hold the fall: nothing sounds, and the output closes 1.5 s after the last sound.
+    # The server stops once it has; the next sounds try to open the output, which never answers.
+    QUIET_FIRST=1 played_through STOP "the sound output does not answer" click:Button1 brick:3 click:Button2 \
         exec:"$scratch/misbehave" click:Button3 land wait:2500 land key:Left land
     exit 0
     ;;
