@@ -179,6 +179,16 @@ struct State {
     }
 };
 
+/// Keeps `state` to the program's end: an output left to a server that stopped answering may yet
+/// call back into it.
+void keepToTheEnd(std::shared_ptr<State> state)
+{
+    static std::mutex mutex;
+    static auto* const kept = new std::vector<std::shared_ptr<State>>; // never freed, always reachable
+    std::lock_guard lock(mutex);
+    kept->push_back(std::move(state));
+}
+
 /// The speaker's thread: makes the samples asked for, opens the output when there is something to
 /// play and closes it when it has been quiet a while.
 class Worker {
@@ -251,8 +261,8 @@ public:
         lock.lock();
         s.finished = true;
         s.ended.notify_all();
-        if (abandoned_) // its callback may yet come: what it writes to stays
-            new std::shared_ptr<State>(state_);
+        if (abandoned_)
+            keepToTheEnd(state_);
     }
 
 private:
