@@ -120,7 +120,7 @@ struct State {
     std::condition_variable ended; ///< the thread is done
     std::vector<Request> requests;
     std::vector<Voice> voices;
-    Clock::time_point lastSound;                ///< when a sound last asked for or played
+    Clock::time_point lastSound;                ///< when a sound was last made or played
     Clock::time_point lastMix;                  ///< when the output last asked for samples
     std::optional<Clock::time_point> busySince; ///< since when the thread is in the output's open or close
     Clock::time_point paceStart;                ///< when the output first asked for samples since it opened
@@ -344,7 +344,6 @@ public:
                 return;
             }
             state_->requests.push_back({cue, std::max(delay, 0), now});
-            state_->lastSound = now;
         }
         state_->wake.notify_one();
     }

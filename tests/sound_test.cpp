@@ -3,6 +3,7 @@
 // player can follow.
 #include "sound/player.h"
 #include "sound/synth.h"
+#include "tests/recording_speaker.h"
 
 #include "game/jeu.h"
 
@@ -16,6 +17,8 @@ namespace {
 using sound::Cue;
 using sound::Sound;
 using Kind = jeu::Event::Kind;
+using testing_support::Played;
+using testing_support::RecordingSpeaker;
 
 double seconds(const sound::Samples& s)
 {
@@ -111,21 +114,6 @@ TEST(Sounds, EachEventSoundsAtItsColumn)
     for (const auto& [event, cue] : table)
         EXPECT_EQ(sound::CueFor(event), cue) << "event kind " << static_cast<int>(event.kind);
 }
-
-/// What a player asks a speaker to play.
-struct Played {
-    Cue cue;
-    int delay = 0; ///< frames
-};
-
-class RecordingSpeaker : public sound::Speaker {
-public:
-    explicit RecordingSpeaker(std::vector<Played>& played) : played_(played) {}
-    void play(const Cue& cue, int delay) override { played_.push_back({cue, delay}); }
-
-private:
-    std::vector<Played>& played_;
-};
 
 /// A player on a recording speaker, with a clock the test moves.
 class PlayerTest : public testing::Test {

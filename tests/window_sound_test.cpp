@@ -4,6 +4,7 @@
 
 #include "sound/player.h"
 #include "sound/synth.h"
+#include "tests/recording_speaker.h"
 
 #include <chrono>
 #include <cmath>
@@ -12,28 +13,10 @@ using namespace testing_support;
 
 namespace {
 
-/// Keeps what the window's player asks to play.
-class RecordingSpeaker : public sound::Speaker {
-public:
-    struct Played {
-        sound::Cue cue;
-        int delay = 0;                               ///< frames to wait before it sounds
-        std::chrono::steady_clock::time_point asked; ///< when the player asked for it
-    };
-    explicit RecordingSpeaker(std::vector<Played>& played) : played_(played) {}
-    void play(const sound::Cue& cue, int delay) override
-    {
-        played_.push_back({cue, delay, std::chrono::steady_clock::now()});
-    }
-
-private:
-    std::vector<Played>& played_;
-};
-
 /// Whether `next` starts, on the clock, where `first` ends: its delay is the end of `first` less the
 /// time between the two requests. Only the moment between the player reading the clock and asking the
 /// speaker differs (a millisecond is far more), however busy the machine is.
-bool followsAtOnce(const RecordingSpeaker::Played& first, const RecordingSpeaker::Played& next)
+bool followsAtOnce(const Played& first, const Played& next)
 {
     using namespace std::chrono;
     const double firstEnds = first.delay + static_cast<double>(sound::Frames(first.cue));
@@ -47,7 +30,7 @@ class WindowSoundTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
-    std::vector<RecordingSpeaker::Played> played;
+    std::vector<Played> played;
     std::vector<bool> kept; ///< each choice the player was told to keep
 
     /// Opens the window as a run of the program does, with the sound on or off.
