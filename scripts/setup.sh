@@ -56,14 +56,19 @@ enable_debian_sources() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
-# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there; Qt and
-# SDL for Windows are built first, once for this machine (packaging/windows/build-qt.sh, build-sdl.sh).
-build_for_windows() {
+# Qt and SDL for Windows, built once for this machine (packaging/windows/build-qt.sh, build-sdl.sh),
+# with their progress shown: sets windows_qt and windows_sdl to where they are.
+windows_libraries() {
     enable_debian_sources
-    local qt sdl
-    qt=$(packaging/windows/build-qt.sh | tail -1)
-    sdl=$(packaging/windows/build-sdl.sh | tail -1)
-    TILEROOTS_WINDOWS_QT=$qt TILEROOTS_WINDOWS_SDL=$sdl cmake --preset windows \
+    windows_qt=$(packaging/windows/build-qt.sh | tail -1)
+    windows_sdl=$(packaging/windows/build-sdl.sh | tail -1)
+}
+
+# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there, against
+# Qt and SDL for Windows (built first where windows_libraries has not found them yet).
+build_for_windows() {
+    [ -n "${windows_qt:-}" ] && [ -n "${windows_sdl:-}" ] || windows_libraries
+    TILEROOTS_WINDOWS_QT=$windows_qt TILEROOTS_WINDOWS_SDL=$windows_sdl cmake --preset windows \
         -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
     cmake --build --preset windows --parallel "$(nproc)"
     (cd build-windows && cpack -C Release)
