@@ -119,6 +119,9 @@ TERMINATE
     # The session itself fails: its program ended before it closed the window.
     "$x11_session" "$program" click:Button1 brick:3 land wait:300 exec:"$scratch/terminate" > "$scratch/session" 2>&1 || true
     [ -f "$scratch/terminated" ] || { cat "$scratch/session"; fail "SIGTERM did not end the game within 5 s of its sounds"; }
+    # The session closes a window that is gone, and says how the game ended rather than falling with it.
+    grep -q "the program was ended by signal 15" "$scratch/session" ||
+        { cat "$scratch/session"; fail "the session did not say that SIGTERM ended the game"; }
     echo "SIGTERM ended the game after its sounds"
     exit 0
     ;;

@@ -440,6 +440,10 @@ int main(int argc, char* argv[])
     Display* dpy = XOpenDisplay(xvfb->display().c_str());
     if (!dpy)
         return fail("cannot open " + xvfb->display());
+    // A window that is gone by the time the session closes it (the program ended on its own) is the
+    // program's failure, said below; Xlib's own handler would end the session at once instead,
+    // leaving its X server running and the program's error output unread.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
     char errTemplate[] = "/tmp/tileroots-stderr-XXXXXX";
     const int errFd = mkstemp(errTemplate);
