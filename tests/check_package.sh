@@ -106,6 +106,12 @@ build)
         # Where it went wrong, which may lie long before the log's end: the first errors and failed tests.
         grep -m 8 -B 2 -A 12 -E "CMake Error|\*\*\*Failed|\*\*\*Timeout|FAIL!|FAIL:|\[  FAILED" \
             "$state/second-build/build.log" 2> /dev/null || true
+        # Each failed test's whole output (the test step is verbose: each line starts "NUMBER: ").
+        grep -E '^\s+[0-9]+ - \S+ \((Failed|Timeout|SEGFAULT|Subprocess|Exception|Child)' \
+            "$state/second-build/build.log" 2> /dev/null | awk '{ print $1 }' | while read -r number; do
+            echo "--- the whole output of test $number in the test step:"
+            grep "^$number: " "$state/second-build/build.log" || true
+        done
         fail "make-deb failed the second time, with the test step (its log: $state/second-build/build.log)"
     }
     # What the test step ran: the suite's summary, and what such a build lacks, skipped.

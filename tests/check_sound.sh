@@ -52,6 +52,7 @@ start_private_pulseaudio "$scratch" speakers || fail "no sound server of the tes
 ending_ms() { sed -n 's/^ended \([0-9]*\) ms after WM_DELETE_WINDOW$/\1/p' "$1"; }
 # What the game wrote on its error output, less a sanitizer's list of the suppressions it used.
 said() {
+    [ -f "$scratch/stderr" ] || { echo "(the session kept no error output of the game)"; return; }
     sed -i '/^-\{20,\}$/,/^-\{20,\}$/d' "$scratch/stderr"
     cat "$scratch/stderr"
 }
@@ -63,10 +64,12 @@ played_through() { # SIGNAL EXPECTED STEP...
     shift 2
     {
         echo '#!/bin/sh'
-        # QUIET_FIRST: once the game has closed its output (the server shows no stream of it), up to 20 s.
+        # QUIET_FIRST: once the game has closed its output (the server answers and shows no stream of
+        # it), up to 20 s. What the script saw goes into the session's output.
         [ -z "${QUIET_FIRST:-}" ] ||
-            echo 'for _ in $(seq 200); do [ -z "$(pactl list short sink-inputs)" ] && break; sleep 0.1; done'
-        echo "kill -$signal $private_pulseaudio_pid"
+            echo 'for i in $(seq 200); do s=$(pactl list short sink-inputs) && [ -z "$s" ] && break; sleep 0.1; done
+echo "no stream of the game on the server at look $i of 200"'
+        echo "kill -$signal $private_pulseaudio_pid && echo 'the server got SIG$signal'"
     } > "$scratch/misbehave"
     chmod +x "$scratch/misbehave"
     X11_SESSION_STDERR=$scratch/stderr "$x11_session" "$program" "$@" > "$scratch/session" ||
