@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "harness/xharness.h"
 
+#include "game/jeu.h"
+
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <dirent.h>
@@ -12,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,12 +72,22 @@ std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout)
 
 bool PressKey(Display* dpy, const char* name)
 {
-    const KeySym sym = XStringToKeysym(name);
-    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
-    if (!code)
+    auto keycode = [dpy](const char* keysym) -> KeyCode {
+        const KeySym sym = XStringToKeysym(keysym);
+        return sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    };
+    // "shift+Tab": the key with Shift held.
+    const bool shifted = std::strncmp(name, "shift+", 6) == 0;
+    const KeyCode shift = keycode("Shift_L");
+    const KeyCode code = keycode(shifted ? name + 6 : name);
+    if (!code || (shifted && !shift))
         return false;
+    if (shifted)
+        XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
     XSync(dpy, False);
     return true;
 }
@@ -202,6 +216,26 @@ void Kill(pid_t pid)
 {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+}
+
+std::optional<BrickPlace> FindBrick(Display* dpy, Window win, unsigned long rgb, int brickWidth, int brickHeight)
+{
+    const int left = jeu::kFirstColumnLeft, width = jeu::kLastColumnLeft + brickWidth - left;
+    const int top = jeu::kEntryTop, height = jeu::kLandingTop + brickHeight - top;
+    XImage* img = XGetImage(dpy, win, left, top, width, height, AllPlanes, ZPixmap);
+    if (!img)
+        return std::nullopt;
+    int x0 = width, y0 = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) == rgb) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+            }
+    XDestroyImage(img);
+    if (x0 == width)
+        return std::nullopt;
+    return BrickPlace{1 + x0 / jeu::kColumnPitch, y0 / jeu::kStepHeight};
 }
 
 std::uint64_t CpuNanoseconds(pid_t pid)

@@ -38,8 +38,8 @@ private:
 /// taken; nullopt if no whole line comes within `timeout`.
 std::optional<std::string> ReadLine(int fd, std::chrono::milliseconds timeout);
 
-/// Presses and releases the key named by the X keysym `name` (Left, Down, Return...) through XTest;
-/// false if the keyboard has no such key.
+/// Presses and releases the key named by the X keysym `name` (Left, Down, Return...) through XTest,
+/// with Shift held for "shift+NAME"; false if the keyboard has no such key.
 bool PressKey(Display* dpy, const char* name);
 
 /// Starts `program` with `args` on `display` through Qt's X11 platform; its standard output goes to
@@ -61,6 +61,17 @@ bool WaitForExit(pid_t pid, int& status, std::chrono::milliseconds timeout);
 
 /// Ends `pid` at once and reaps it.
 void Kill(pid_t pid);
+
+/// Where the brick shows: its column (1 to 5) and fall step (0 at the top).
+struct BrickPlace {
+    int column; ///< 1 to 5, from the left
+    int row;    ///< 0 at the top
+};
+
+/// The brick's place in the game's window `win`, from the top left of the pixels of the brick's colour
+/// `rgb` (0xRRGGBB) in the band of the play area it falls through, for a brick of `brickWidth` ×
+/// `brickHeight` pixels; nullopt if it does not show.
+std::optional<BrickPlace> FindBrick(Display* dpy, Window win, unsigned long rgb, int brickWidth, int brickHeight);
 
 /// CPU time the process has used so far, all its threads, in nanoseconds.
 std::uint64_t CpuNanoseconds(pid_t pid);

@@ -7,8 +7,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libsdl2-dev libasound2-dev fo
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
                desktop-file-utils appstream dpkg-dev debhelper file lintian man-db
-               # a screen reader's whole chain: buses, window manager, speech
+               # a screen reader's whole chain: buses, window manager, speech, a braille display's driver
                dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+               brltty python3-brlapi
                # a sound server of the tests' own, its null sink recorded
                pulseaudio pulseaudio-utils)
 # What building for Windows needs on top of building: the cross compiler, the installer's maker, and

@@ -15,6 +15,12 @@
 #                 (its step heard: left and right, M, no server), and M's choice kept in the user's
 #                 registry. (A server stopped while the game plays: the game plays on and says so, but
 #                 Wine's own sound driver then fails as the program ends, which Wine does not allow.)
+#   screen-reader in a prefix of its own, the installed game as a Windows screen reader meets it: a
+#                 stand-in for UI Automation's core (tests/windows) says a client listens and records
+#                 what the game raises; the window is asked for its UI Automation root as a screen
+#                 reader first does; then a game by keys to the loss: every sentence the narrator says
+#                 is raised as a notification, once, in order, right after the state line it goes
+#                 with, and the focus rests on that line
 #   portable      the zip, unpacked, starts and plays
 #   current-user  in a prefix of its own, the install for one user and its uninstaller
 #   uninstall     the uninstaller leaves the C: drive as it was and no registry key of the game's;
@@ -63,6 +69,7 @@ developer_key="HKLM\\Software\\$developer"
 # its own scratch folder.
 prefix=$state/prefix
 [ "$step" = current-user ] && prefix=$state-user/prefix
+[ "$step" = screen-reader ] && prefix=$state-uia/prefix
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No .NET or HTML engine to offer to download: the prefix stays as Wine ships it.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -287,6 +294,120 @@ sound)
         fail "M did not keep the choice in $settings_key"
     forget_settings
     echo "under Wine the sounds are heard where the bricks land, M silences them and is kept in $settings_key"
+    ;;
+screen-reader)
+    for tool in uiautomationcore.dll uia_first_look.exe; do
+        [ -f "$windows_build/$tool" ] || fail "no $tool in $windows_build: the Windows build makes it (tests/windows)"
+    done
+    fresh_prefix
+    start_screen
+    "$wine" "$installer" /S
+    "$wineserver" -w
+    installed
+    # UI Automation's core as on a machine where a screen reader runs: clients listen. Qt loads it from
+    # the system's folder.
+    cp "$windows_build/uiautomationcore.dll" "$drive_c/windows/system32/uiautomationcore.dll"
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;uiautomationcore=n"
+    record=$scratch/ui-automation.txt
+    : >"$record"
+    TILEROOTS_UIA_RECORD=$("$wine" winepath -w "$record" 2>/dev/null | tr -d '\r')
+    export TILEROOTS_UIA_RECORD
+    installed_game
+    printf '#!/bin/sh\nexec "%s" "%s"\n' "$wine" "$windows_build/uia_first_look.exe" >"$scratch/first-look"
+    # Each group of keys is marked in the record before it is pressed.
+    for mark in new-game left landing to-the-loss; do
+        printf '#!/bin/sh\necho "mark %s" >>"%s"\n' "$mark" "$record" >"$scratch/mark-$mark"
+    done
+    chmod +x "$scratch/first-look" "$scratch"/mark-*
+    "$x11_session" "$scratch/installed-game" "exec:$scratch/first-look" "exec:$scratch/mark-new-game" "$new_game" \
+        brick:3 wait:300 "exec:$scratch/mark-left" key:Left brick:2 wait:300 "exec:$scratch/mark-landing" land \
+        wait:300 "exec:$scratch/mark-to-the-loss" miss-until:10 wait:500 || fail "the game under Wine failed (above)"
+    echo "what the game raised for screen readers, as the stand-in for UI Automation recorded it:"
+    sed 's/^/  /' "$record"
+    grep -q -x 'root TILEROOTS' "$record" || fail "the window gave no UI Automation root named TILEROOTS"
+    # The sentence that must follow a change of the state line (a text element, 50020), from the line
+    # before and the line after: a step says the square; a landing the score or the misses, the warning
+    # at the ninth, and the next brick; the loss the squares to review.
+    expected_sentence() {
+        local before=$1 after=$2
+        local line='^([0-9]+)² : ([0-9]+) score ([0-9]+), ([0-9]+) erreurs?$'
+        if [[ $after == "Perdu ! "* ]]; then
+            local review="" part
+            while IFS= read -r part; do
+                [[ $part =~ ^([0-9]+)²\ :\ ([0-9]+)$ ]] || return 1
+                review+="${review:+ ; }${BASH_REMATCH[1]} au carré, ${BASH_REMATCH[2]}"
+            done < <(sed 's/^Perdu ! //; s/, /\n/g' <<<"$after")
+            echo "10 erreurs, Perdu ! À revoir : $review."
+            return
+        fi
+        [[ $after =~ $line ]] || return 1
+        local number=${BASH_REMATCH[1]} square=${BASH_REMATCH[2]} score=${BASH_REMATCH[3]} misses=${BASH_REMATCH[4]}
+        local was_score=0 was_misses=0
+        if [[ $before =~ $line ]]; then
+            was_score=${BASH_REMATCH[3]} was_misses=${BASH_REMATCH[4]}
+            if [ "$score" = "$was_score" ] && [ "$misses" = "$was_misses" ] && [ "${before%%²*}" = "$number" ]; then
+                echo "$square"
+                return
+            fi
+        fi
+        if [ "$score" != "$was_score" ]; then
+            echo "Score $score, $number au carré, $square"
+        elif [ "$misses" = 9 ]; then
+            echo "9 erreurs, Vous n'avez plus le droit à l'erreur ! $number au carré, $square"
+        elif [ "$misses" != "$was_misses" ]; then
+            echo "$misses erreur$([ "$misses" -gt 1 ] && echo s), $number au carré, $square"
+        else
+            echo "$number au carré, $square"  # a new game's first brick
+        fi
+    }
+    # Read in order: each change of the state line is followed by its sentence, once, before anything
+    # else changes; the focus goes to the state line, read as the game stands, and nowhere else.
+    state="Nouvelle partie" section="" pending="" said=0 focused=0
+    declare -A sentences_in=()
+    while IFS= read -r entry; do
+        case $entry in
+        "mark "*)
+            [ -z "$pending" ] || fail "no notification said \"$pending\" before the $section keys ended"
+            section=${entry#mark }
+            sentences_in[$section]=0
+            ;;
+        "focus 50020 "*)
+            focused=1
+            ;;
+        "focus "*)
+            fail "the focus went elsewhere than the state line: $entry"
+            ;;
+        "text 50020 "*)
+            after=${entry#text 50020 }
+            if [ "$after" != "$state" ]; then
+                [ -z "$pending" ] || fail "no notification said \"$pending\" before the state line changed again"
+                pending=$(expected_sentence "$state" "$after") || fail "the state line read \"$after\""
+                state=$after
+            fi
+            ;;
+        "notification "*)
+            [ -n "$pending" ] || fail "a notification came with no change of the state line before it: $entry"
+            # Keys that came together in one go are told in one sentence, the squares passed first.
+            said_now=${entry#notification }
+            [ "$said_now" = "$pending" ] || [[ $said_now =~ ^([0-9]+,\ )+(.*)$ && ${BASH_REMATCH[2]} == "$pending" ]] ||
+                fail "the notification said \"$said_now\", not \"$pending\""
+            pending=""
+            said=$((said + 1))
+            sentences_in[$section]=$((sentences_in[$section] + 1))
+            ;;
+        esac
+    done <"$record"
+    [ -z "$pending" ] || fail "no notification said \"$pending\" at the end"
+    [ "$focused" = 1 ] || fail "the focus never went to the state line"
+    grep -q -x "focus 50020 $(sed -n 's/^text 50020 //p' "$record" | head -1)" "$record" ||
+        fail "the focus came to the state line before it read the new game's first brick"
+    for section in new-game left landing; do
+        [ "${sentences_in[$section]:-0}" = 1 ] || fail "the $section keys raised ${sentences_in[$section]:-0} notifications, not 1"
+    done
+    [[ $state == "Perdu ! "* ]] || fail "the game did not end on the loss's state line: \"$state\""
+    echo "the installed game raised $said notifications, each once and right after its state line, the last the review"
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$(dirname "$prefix")"
     ;;
 portable)
     installed

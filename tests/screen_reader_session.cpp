@@ -4,12 +4,24 @@
 // Orca said: it hears each brick's formula and the square under it, steers by ear to the panel that
 // shows the formula's value and drops the brick there for a hit, then misses on purpose through the
 // warning to the loss, which brings the review of the squares missed; Tab then reaches "Revoir ces
-// carrés" and the review again. Every sentence heard is checked against what a player must hear, and
-// nothing else may be said during the game.
+// carrés" and the review again, and Shift+Tab goes back to "Nouvelle partie" for a second game. Every
+// sentence heard is checked against what a player must hear, and nothing else may be said.
 //
-// usage: screen_reader_session PROGRAM [TRANSCRIPT]
-//   TRANSCRIPT receives what Orca said, one line each; Orca's whole debug log goes beside it (.log).
+// With a braille display (--braille CELLS: brltty's virtual driver, the display played here), the
+// player also reads it after every key, as a braille reader does: each sentence is flashed on it and
+// stays until dismissed (a routing key), and then, and after every key that says nothing, the display
+// rests on the game's state line: the brick's formula and the square under it, the score and the
+// misses, as far as the display's cells go; at the loss, "Perdu !" and the squares to review. A Down
+// pressed 50 ms after a landing still leaves it on the new brick, and no line of the score field ever
+// shows there.
+//
+// usage: screen_reader_session [--braille CELLS] PROGRAM [TRANSCRIPT]
+//   TRANSCRIPT receives what Orca said, one line each (and what the display showed, .braille); Orca's
+//   whole debug log goes beside it (.log).
 //   Where the desktop cannot run (no screen reader installed, as in a package build), it skips (77).
+#include "window/layout.h"  // Qt's headers before X11's, whose macros would clash with them
+
+#include "game/jeu.h"
 #include "tests/session/desktop.h"
 #include "harness/xharness.h"
 
@@ -32,7 +44,8 @@ namespace {
 using namespace session;
 namespace fs = std::filesystem;
 
-/// Key presses through the X server, as a keyboard makes them.
+/// Key presses through the X server, as a keyboard makes them; and, to time one press exactly, where
+/// the brick shows in the game's window (the player decides by ear alone).
 class Keyboard {
 public:
     explicit Keyboard(Display* dpy) : dpy_(dpy) {}
@@ -41,15 +54,198 @@ public:
         if (!xharness::PressKey(dpy_, keysym))
             throw Failure(std::string("no key ") + keysym);
     }
+    /// Whether the brick shows on its lowest row, from which the next step lands it.
+    bool brickOnLowestRow()
+    {
+        if (!game_)
+            game_ = xharness::FindWindow(dpy_, "TILEROOTS");
+        const auto place = xharness::FindBrick(dpy_, game_, layout::kBrick.rgb() & 0xFFFFFF, layout::kBrickSize.width(),
+                                               layout::kBrickSize.height());
+        return place && place->row == jeu::StepsLeft(jeu::kEntryTop);
+    }
 
 private:
     Display* dpy_;
+    Window game_ = 0;
+};
+
+/// How many misses read in French: "0 erreur", "1 erreur", "2 erreurs".
+std::string missesRead(int misses)
+{
+    return std::to_string(misses) + (misses > 1 ? " erreurs" : " erreur");
+}
+
+/// `text` as far as a display of `cells` cells shows it, one character a cell.
+std::u32string shownOn(const std::string& text, int cells)
+{
+    std::u32string all;
+    for (std::size_t i = 0; i < text.size();) {  // UTF-8, as the texts here are
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t c = extra ? b & (0x3F >> extra) : b;
+        for (int k = 1; k <= extra && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        all.push_back(c);
+        i += extra + 1;
+    }
+    all.resize(static_cast<std::size_t>(cells), U' ');
+    return all;
+}
+
+/// The braille reader's side of the player: what the display must rest on, and that it does.
+class BrailleReader {
+public:
+    explicit BrailleReader(BrailleDisplay& display) : display_(display) {}
+
+    /// Marks the moment a key is pressed: what the display shows from now on answers it.
+    void keyPressed() { from_ = display_.lines().size(); }
+
+    /// Orca said `sentence` after the key: it is flashed on the display and stays there until the
+    /// reader dismisses it with a routing key, after which the display rests on `state`.
+    void sentenceThenRest(const std::string& sentence, const std::string& state)
+    {
+        const auto shown = display_.waitFor(from_, 5s, [&](const BrailleLine& l) { return isFlash(l, sentence); });
+        if (!shown)
+            throw Failure("the display did not flash \"" + sentence + "\"; it shows \"" + Utf8(display_.now().text) +
+                          "\"");
+        // The state line changes before the sentence is flashed: after it, it would wipe the flash at once.
+        std::this_thread::sleep_for(300ms);
+        if (!isFlash(display_.now(), sentence))
+            throw Failure("the flash of \"" + sentence + "\" was wiped within 300 ms by \"" +
+                          Utf8(display_.now().text) + "\"");
+        const std::size_t before = display_.lines().size();
+        display_.press("Route 1");
+        restsFrom(before, state);
+    }
+
+    /// After a key that Orca answered with `sentence`, the display rests on `state`: at once if the key
+    /// came after the sentence's flash and dismissed it, else once the reader dismisses the flash.
+    void rest(const std::string& sentence, const std::string& state)
+    {
+        const std::u32string wanted = resting(state);
+        for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
+            const BrailleLine now = display_.now();
+            if (now.text == wanted)
+                return;
+            if (isFlash(now, sentence))
+                display_.press("Route 1");
+            std::this_thread::sleep_for(100ms);
+        }
+        throw Failure("the display does not rest on \"" + Utf8(wanted) + "\": it shows \"" +
+                      Utf8(display_.now().text) + "\"");
+    }
+
+    /// Whether the reader can read the whole of `state` on the display, past its width: panned right a
+    /// display's width at a time (Orca keeps a cell or so of the last pan) until it goes no further,
+    /// each part is the line's next part, and together they end where it ends.
+    bool readsWhole(const std::string& state)
+    {
+        const std::u32string line = shownOn(state + " $l", static_cast<int>(state.size() + 3));
+        const std::size_t end = line.find_last_not_of(U' ') + 1;
+        std::size_t covered = 0, at = 0;
+        std::string parts;
+        for (BrailleLine shown = display_.now();;) {
+            std::u32string part = shown.text;
+            while (!part.empty() && part.back() == U' ')
+                part.pop_back();
+            parts += " [" + Utf8(part) + "]";
+            at = line.find(part, at);
+            if (part.empty() || at == std::u32string::npos || at > covered)
+                break;
+            covered = std::max(covered, at + part.size());
+            ++at;
+            if (covered >= end)
+                return true;
+            const std::size_t before = display_.lines().size();
+            display_.press("FwinRt");
+            const auto next = display_.waitFor(before, 3s, [&](const BrailleLine& l) { return l.text != shown.text; });
+            if (!next)
+                break;
+            shown = display_.lines()[*next];
+        }
+        std::cerr << "panned through:" << parts << "\n";
+        return false;
+    }
+
+    /// Whether the display shows `state` now.
+    bool shows(const std::string& state) { return display_.now().text == resting(state); }
+
+    /// The display shows `state` now, after a key that said nothing.
+    void restsNow(const std::string& state) { restsFrom(from_, state); }
+
+    /// Fails if a line of the score field ever showed, rather than a sentence flashed or a state line.
+    void neverShowedTheScoreField()
+    {
+        static const std::regex scoreField(R"(Score( :)?( \d+)?( \$l)?)");
+        for (const BrailleLine& l : display_.lines())
+            if (std::regex_match(Utf8(l.text), scoreField))
+                throw Failure("the display showed the score field: \"" + Utf8(l.text) + "\"");
+    }
+
+    /// Fails if a cell shows a character the braille table lacks: brltty shows those as "?".
+    void everyCharacterHasItsCell()
+    {
+        for (const BrailleLine& l : display_.lines())
+            for (std::size_t i = 0; i < l.text.size() && i < l.cells.size(); ++i) {
+                std::string dots = l.cells[i];
+                std::erase_if(dots, [](char d) { return d == '7' || d == '8'; });  // the cursor's dots
+                if (dots == "26" && l.text[i] != U'?')
+                    throw Failure("the display has no cell for character " + std::to_string(l.text[i]) + " of \"" +
+                                  Utf8(l.text) + "\"");
+            }
+    }
+
+    /// Everything the display showed, one line each.
+    void write(std::ostream& out)
+    {
+        for (const BrailleLine& l : display_.lines())
+            out << Utf8(l.text) << '\n';
+    }
+
+private:
+    /// The state line as the display shows it: Orca ends a text's line with its end-of-line mark, "$l".
+    std::u32string resting(const std::string& state) const { return shownOn(state + " $l", display_.cells()); }
+
+    /// Whether `line` is the flash of what Orca said as `sentence`, which may end in a full stop of
+    /// Orca's own, as far as the display's cells go.
+    bool isFlash(const BrailleLine& line, const std::string& sentence) const
+    {
+        const std::string bare = sentence.ends_with('.') ? sentence.substr(0, sentence.size() - 1) : sentence;
+        return line.text == shownOn(sentence, display_.cells()) || line.text == shownOn(bare, display_.cells());
+    }
+
+    /// The display shows `state`, in a line that came from index `from` on or now.
+    void restsFrom(std::size_t from, const std::string& state)
+    {
+        const std::u32string wanted = resting(state);
+        if (display_.now().text == wanted)
+            return;
+        if (!display_.waitFor(from, 3s, [&](const BrailleLine& l) { return l.text == wanted; }) ||
+            display_.now().text != wanted)
+            throw Failure("the display does not rest on \"" + Utf8(wanted) + "\": it shows \"" +
+                          Utf8(display_.now().text) + "\"");
+    }
+
+    BrailleDisplay& display_;
+    std::size_t from_ = 0;
 };
 
 /// The player: plays by keys and by what Orca says, and checks every sentence against what must be heard.
 class Player {
 public:
-    Player(OrcaLog& orca, Keyboard& keys) : orca_(orca), keys_(keys) {}
+    Player(OrcaLog& orca, Keyboard& keys, BrailleDisplay* braille) : orca_(orca), keys_(keys)
+    {
+        if (braille)
+            braille_.emplace(*braille);
+    }
+
+    /// Presses a key, as a player does.
+    void press(const char* keysym)
+    {
+        if (braille_)
+            braille_->keyPressed();
+        keys_.press(keysym);
+    }
 
     /// Waits for a sentence that matches `pattern`, letting pass only what `mayPass` matches; returns its parts.
     std::smatch expect(const std::string& what, const std::regex& pattern, Clock::duration timeout = 10s,
@@ -73,11 +269,14 @@ public:
     /// Presses "Nouvelle partie" by Return and hears the first brick: its formula and the square under it.
     void newGame()
     {
-        keys_.press("Return");
+        press("Return");
         // The key's echo and the focus that the hidden button hands to the window come first.
         static const std::regex brick(R"((\d+) au carré, (\d+)\.?)");
         static const std::regex before(R"((return|TILEROOTS.*))");
+        score_ = misses_ = 0;
+        missed_.clear();
         heardBrick(expect("the first brick", brick, 10s, &before), 1);
+        readsState();
     }
 
     /// Steers the brick by ear over a panel that shows (or, for a miss, does not show) its formula's value.
@@ -91,23 +290,39 @@ public:
             towardsRight_ = right;
             if (right && column_ == 5)
                 throw Failure("no panel shows " + std::to_string(wanted) + " for " + std::to_string(number_) + "²");
-            keys_.press(right ? "Right" : "Left");
+            press(right ? "Right" : "Left");
             column_ += right ? 1 : -1;
             // The square alone is said: the step's sound tells where the brick went.
             static const std::regex panel(R"((\d+)\.?)");
             const std::smatch m = expect("the square under the brick after a step", panel, 5s);
             squares_[column_] = std::stoi(m[1]);
             ++steps_;
+            readsState();
         }
     }
 
-    /// Drops the brick one step at a time until Orca tells how it landed; returns that sentence.
-    std::string dropUntilLanded()
+    /// Drops the brick one step at a time until Orca tells how it landed; returns that sentence. With
+    /// `downAgain`, the landing's Down is followed by another 50 ms later, before anything is heard.
+    std::string dropUntilLanded(bool downAgain = false)
     {
-        for (int press = 0; press < 14; ++press) {
-            keys_.press("Down");
-            if (const auto said = orca_.next(600ms))
+        for (int presses = 0; presses < 14; ++presses) {
+            const bool landing = downAgain && keys_.brickOnLowestRow();
+            press("Down");
+            if (landing) {
+                std::this_thread::sleep_for(50ms);
+                press("Down");
+                downAgain_ = true;
+                downAgain = false;
+            }
+            auto said = orca_.next(600ms);
+            // A display that left the state line shows a landing whose sentence is late (a busy machine).
+            if (!said && braille_ && !braille_->shows(state()))
+                said = orca_.next(5s);
+            if (said)
                 return heard_ = *said;
+            // A step that lands nothing says nothing, and leaves the display on the state line.
+            if (braille_)
+                braille_->restsNow(state());
         }
         throw Failure("the brick did not land after 14 presses of Down");
     }
@@ -122,13 +337,15 @@ public:
         if (!std::regex_match(said, m, outcome) || std::stoi(m[1]) != ++score_)
             throw Failure("a hit was told as \"" + said + "\"");
         heardBrick(m, 2);
+        readsState();
     }
 
     /// Lands the brick elsewhere and checks the sentence: the misses, the warning at the ninth, the loss at the tenth.
-    void miss()
+    /// `downAgain`: a Down follows the landing 50 ms later.
+    void miss(bool downAgain = false)
     {
         steerFor(false);
-        const std::string said = dropUntilLanded();
+        const std::string said = dropUntilLanded(downAgain);
         ++misses_;
         missed_.insert(number_);
         const std::string count = misses_ == 1 ? "1 erreur" : std::to_string(misses_) + " erreurs";
@@ -136,6 +353,10 @@ public:
             // The loss, and in the same breath each square missed, once, by increasing number.
             if (said != "10 erreurs, Perdu ! " + review() && said != "10 erreurs, Perdu ! " + review() + ".")
                 throw Failure("the tenth miss was told as \"" + said + "\", not with \"" + review() + "\"");
+            readsState();
+            // The whole review can be read on the display, past its width.
+            if (braille_ && !braille_->readsWhole(state()))
+                throw Failure("the display's line at the loss cannot be read whole by panning: \"" + state() + "\"");
             return;
         }
         const std::string warning = misses_ == 9 ? "Vous n'avez plus le droit à l'erreur ! " : "";
@@ -144,7 +365,24 @@ public:
         if (!std::regex_match(said, m, outcome))
             throw Failure("miss " + std::to_string(misses_) + " was told as \"" + said + "\"");
         heardBrick(m, 1);
+        readsState();
     }
+
+    /// The line the display must rest on now: the brick in play, or the lost game's review.
+    std::string state() const
+    {
+        if (misses_ == 10) {
+            std::string line = "Perdu !";
+            for (int n : missed_)
+                line += std::string(n == *missed_.begin() ? " " : ", ") + std::to_string(n) + "² : " + std::to_string(n * n);
+            return line;
+        }
+        return std::to_string(number_) + "² : " + std::to_string(squares_.at(column_)) + " score " +
+               std::to_string(score_) + ", " + missesRead(misses_);
+    }
+
+    /// The braille reader, if the session has a display.
+    BrailleReader* braille() { return braille_ ? &*braille_ : nullptr; }
 
     int steps() const { return steps_; }
 
@@ -158,6 +396,21 @@ public:
     }
 
 private:
+    /// After a sentence, the display flashes it and then rests on the state line. A Down pressed 50 ms
+    /// after the landing may have dismissed the flash already; it must still rest on the new brick.
+    void readsState()
+    {
+        if (!braille_)
+            return;
+        if (std::exchange(downAgain_, false)) {
+            // The second Down dismissed the flash, or came before it: either way the display rests on
+            // the new brick (the step it fell changes nothing of the line).
+            braille_->rest(heard_, state());
+            return;
+        }
+        braille_->sentenceThenRest(heard_, state());
+    }
+
     /// A new brick was heard: its number in m[first], the square under it (column 3) in m[first + 1].
     void heardBrick(const std::smatch& m, int first)
     {
@@ -169,9 +422,10 @@ private:
 
     OrcaLog& orca_;
     Keyboard& keys_;
+    std::optional<BrailleReader> braille_;
     std::string heard_;
     int number_ = 0, column_ = 3, score_ = 0, misses_ = 0, steps_ = 0;
-    bool towardsRight_ = false;
+    bool towardsRight_ = false, downAgain_ = false;
     std::map<int, int> squares_;  ///< what was heard of the current brick's board: column → square
     std::set<int> missed_;        ///< the numbers of the bricks missed
 };
@@ -180,7 +434,7 @@ private:
 void playByEar(const std::string& program, Desktop& desktop, const fs::path& transcriptPath)
 {
     Keyboard keys(desktop.x());
-    Player player(desktop.orca(), keys);
+    Player player(desktop.orca(), keys, desktop.braille());
     static const std::regex anything(".*");
     player.expect("\"Screen reader on.\"", std::regex("Screen reader on\\."), 60s, &anything);
 
@@ -198,7 +452,7 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     const int misses = 10;
     player.hit();
     for (int i = 0; i < misses; ++i)
-        player.miss();
+        player.miss(i == 1);  // the second with a Down 50 ms after its landing
     // After the loss the window has the focus; Tab enters the order at "Nouvelle partie".
     keys.press("Tab");
     static const std::regex tabEcho("tab");
@@ -211,6 +465,16 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     player.expect("the review after Tab", std::regex(std::regex_replace(review, std::regex(R"([.^$|()\\[\]{}*+?])"),
                                                                          R"(\$&)") + ".*"),
                   10s, &tabEcho);
+    // Shift+Tab back to "Nouvelle partie", and a second game: the score field, emptied as it starts,
+    // must not take the screen reader's focus from the brick.
+    static const std::regex shiftTabEcho("(shift|tab|shift tab|left shift)");
+    player.press("shift+Tab");
+    player.expect("\"Revoir ces carrés\" after Shift+Tab", std::regex("Revoir ces carrés.*"), 10s, &shiftTabEcho);
+    player.press("shift+Tab");
+    player.expect("\"Nouvelle partie\" after Shift+Tab", std::regex("Nouvelle partie.*"), 10s, &shiftTabEcho);
+    player.newGame();
+    player.hit();
+    const int games = 2;
 
     const std::vector<std::string> said = desktop.orca().transcript();
     auto times = [&](const std::string& text) {
@@ -227,10 +491,10 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
         throw Failure("the review was said " + std::to_string(n) + " times, not once at the loss and once on Tab");
     // A panel is renamed when its caption changes, once an event at most: a new game renames the brick and
     // the five panels, a landing the brick and the one or two panels it redraws.
-    const int landings = 1 + misses;
-    if (const int renames = desktop.orca().panelRenames(); renames > 6 + 3 * landings)
-        throw Failure("Orca heard of " + std::to_string(renames) + " name changes of the panels in one game, more than " +
-                      std::to_string(6 + 3 * landings));
+    const int landings = 1 + misses + 1;
+    if (const int renames = desktop.orca().panelRenames(); renames > 6 * games + 3 * landings)
+        throw Failure("Orca heard of " + std::to_string(renames) + " name changes of the panels in two games, more than " +
+                      std::to_string(6 * games + 3 * landings));
     // Screen readers call the game by the name people know, not by its desktop id.
     const std::set<std::string> applications = desktop.orca().applications();
     if (!applications.contains("TILEROOTS") || applications.contains(TILEROOTS_APP_ID)) {
@@ -246,10 +510,19 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     std::ofstream transcript(transcriptPath);
     for (const std::string& s : said)
         transcript << s << '\n';
-    std::cout << "Orca said, from its start through one game (" << player.steps() << " steps of the brick):\n";
+    std::cout << "Orca said, from its start through two games (" << player.steps() << " steps of the brick):\n";
     for (const std::string& s : said)
         std::cout << "  " << s << '\n';
-    std::cout << "espeak-ng wrote " << (soundAfter - soundBefore) << " bytes of sound during the game\n";
+    std::cout << "espeak-ng wrote " << (soundAfter - soundBefore) << " bytes of sound during the games\n";
+    if (BrailleReader* braille = player.braille()) {
+        std::ofstream shown(transcriptPath.string() + ".braille");
+        braille->write(shown);
+        braille->neverShowedTheScoreField();
+        braille->everyCharacterHasItsCell();
+        std::cout << "The " << desktop.braille()->cells() << "-cell braille display showed, one line each (" <<
+                     transcriptPath.string() << ".braille):\n";
+        braille->write(std::cout);
+    }
 
     if (const Window win = xharness::FindWindow(desktop.x(), "TILEROOTS"))
         xharness::SendDeleteWindow(desktop.x(), win);
@@ -264,20 +537,29 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::cerr << "usage: screen_reader_session PROGRAM [TRANSCRIPT]\n";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int cells = 0;
+    if (args.size() >= 2 && args[0] == "--braille") {
+        cells = std::atoi(args[1].c_str());
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || cells < 0) {
+        std::cerr << "usage: screen_reader_session [--braille CELLS] PROGRAM [TRANSCRIPT]\n";
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    if (const std::string why = WhyNoDesktop(); !why.empty()) {
+    std::string why = WhyNoDesktop();
+    if (why.empty() && cells > 0)
+        why = WhyNoBraille();
+    if (!why.empty()) {
         std::cout << "SKIP: " << why << "\n";
         return 77;  // CTest's skip
     }
-    const fs::path transcript = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "tileroots-orca.txt";
+    const fs::path transcript = args.size() > 1 ? fs::path(args[1]) : fs::temp_directory_path() / "tileroots-orca.txt";
     try {
-        Desktop desktop(transcript.string() + ".log");
+        Desktop desktop(transcript.string() + ".log", cells);
         try {
-            playByEar(argv[1], desktop, transcript);
+            playByEar(args[0], desktop, transcript);
         } catch (const Failure&) {
             desktop.keepLogs(transcript.string() + ".programs");  // what each program wrote, for the post-mortem
             throw;

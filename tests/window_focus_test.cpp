@@ -6,6 +6,7 @@
 #include "tests/window_fixture.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 
 using namespace testing_support;
 
@@ -187,6 +188,31 @@ private Q_SLOTS:
         QVERIFY(!form->chrono->isActive());
         Click(*form, form->Button3);
         QVERIFY(form->chrono->isActive());
+        verifyNoControlHasTheFocus();
+    }
+
+    void keysRightBehindAButtonThatHidItselfGoToTheWindow()
+    {
+        // The window takes the focus from a button that hid itself once the handler is over; keys that
+        // were already waiting come before that, and must not reach the hidden button. They are handed
+        // to the window one after the other, as the platform hands keys already queued, with nothing
+        // else run between them.
+        auto deliver = [this](Qt::Key key, const QString& text) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier, text);
+                QCoreApplication::sendEvent(form->windowHandle(), &event);
+            }
+        };
+        QSignalSpy pressed(form->Button1, &QPushButton::clicked);
+        focus("Button1");
+        deliver(Qt::Key_Return, "\r");
+        QVERIFY(form->Button1->isHidden());
+        const QString brick = form->calcul->text();
+        deliver(Qt::Key_Space, " ");
+        deliver(Qt::Key_Return, "\r");
+        HandlerEnds();
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(form->calcul->text(), brick);  // no second game
         verifyNoControlHasTheFocus();
     }
 

@@ -77,36 +77,17 @@ unsigned long pixelAt(Display* dpy, Window win, int x, int y)
 
 bool playStep(Display* dpy, Window win, const std::string& step);
 
-/// Where the brick shows: its column (1 to 5) and fall step (0 at the top).
-struct BrickPlace {
-    int column;
-    int row;
-};
+using xharness::BrickPlace;
 
 /// The brick's colour, and the band of the play area it falls through: from its entry to below its
 /// lowest step, as the layout and the rules draw them.
 const unsigned long kBrickColour = layout::kBrick.rgb() & 0xFFFFFF;
 constexpr int kTop = jeu::kEntryTop, kHeight = jeu::kLandingTop + layout::kBrickSize.height() - kTop;
 
-/// The brick's place, from the top left of the pixels in its colour in the play area; nullopt if it
-/// does not show.
+/// The brick's place; nullopt if it does not show.
 std::optional<BrickPlace> brickPlace(Display* dpy, Window win)
 {
-    constexpr int kLeft = jeu::kFirstColumnLeft, kWidth = jeu::kLastColumnLeft + layout::kBrickSize.width() - kLeft;
-    XImage* img = XGetImage(dpy, win, kLeft, kTop, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!img)
-        return std::nullopt;
-    int left = kWidth, top = kHeight;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if ((XGetPixel(img, x, y) & 0xFFFFFF) == kBrickColour) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-            }
-    XDestroyImage(img);
-    if (left == kWidth)
-        return std::nullopt;
-    return BrickPlace{1 + left / jeu::kColumnPitch, top / jeu::kStepHeight};
+    return xharness::FindBrick(dpy, win, kBrickColour, layout::kBrickSize.width(), layout::kBrickSize.height());
 }
 
 /// The brick's fall step in `column`, read from one line of pixels down the column (quick enough to

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <utility>
+
 
 namespace screen_reader {
 
@@ -112,19 +114,65 @@ QString ReviewSentence(const std::vector<jeu::MissedSquare>& squares)
            QLatin1Char('.');
 }
 
-Narrator::Narrator(QWidget* window, const std::vector<BevelPanel*>& panels) : QObject(window)
+QString StateReading(int column)
 {
-    auto* status = unseen<StatusLine>(window);
-    status->setObjectName(QStringLiteral("annonces"));
-    status->setAccessibleName(QStringLiteral("Annonces du jeu"));
-    notice_ = unseen<Notice>(status);
+    if (!jeu::GameStarted())
+        return QString::fromUtf8(layout::Find("Button1").text);
+    if (jeu::PracticeWon())
+        return QString::fromUtf8(layout::Find("Label5").text);
+    if (jeu::Misses >= jeu::kLosingMiss) {
+        QStringList squares;
+        for (const jeu::MissedSquare& m : jeu::Missed)
+            squares << QString::fromStdString(jeu::Formula(m.Number)) + QStringLiteral(" : ") + QString::number(m.Square);
+        return QString::fromUtf8(layout::Find("Label2").text) + QLatin1Char(' ') + squares.join(QStringLiteral(", "));
+    }
+    const QString misses = jeu::Misses > 1 ? QStringLiteral("%1 erreurs").arg(jeu::Misses)
+                                           : QStringLiteral("%1 erreur").arg(jeu::Misses);
+    return QStringLiteral("%1 : %2 score %3, %4")
+        .arg(QString::fromStdString(jeu::Formula(jeu::Slots[jeu::TargetSlot].Number)))
+        .arg(jeu::Slots[column].Square)
+        .arg(jeu::Score)
+        .arg(misses);
+}
+
+void StateLine::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    const QString before = std::exchange(text_, text);
+    QAccessibleTextUpdateEvent changed(this, 0, before, text_);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QString StateLine::replace(const QString& text)
+{
+    return std::exchange(text_, text);
+}
+
+void StateLine::tell(const QString& before)
+{
+    QAccessibleTextUpdateEvent changed(this, 0, before, text_);
+    QAccessible::updateAccessibility(&changed);
+}
+
+Narrator::Narrator(QWidget* window, BevelPanel* brick, const std::vector<BevelPanel*>& panels)
+    : QObject(window), brick_(brick)
+{
+    status_ = unseen<StatusLine>(window);
+    status_->setObjectName(QStringLiteral("annonces"));
+    status_->setAccessibleName(QStringLiteral("Annonces du jeu"));
+    notice_ = unseen<Notice>(status_);
     notice_->setObjectName(QStringLiteral("annonce"));
     line_ = unseen<QLabel>(notice_);
     notice_->hide();
-    for (BevelPanel* panel : panels) {
+    state_ = unseen<StateLine>(window);
+    state_->setObjectName(QStringLiteral("etat"));
+    state_->setText(StateReading(jeu::ColumnAt(brick->x())));
+    panels_.emplace_back(brick, brick->text());
+    for (BevelPanel* panel : panels)
         panels_.emplace_back(panel, panel->text());
+    for (auto& [panel, told] : panels_)
         connect(panel, &BevelPanel::textChanged, this, &Narrator::tellWhenDone);
-    }
 }
 
 void Narrator::hear(const jeu::Event& event)
@@ -143,9 +191,30 @@ void Narrator::tellWhenDone()
     QMetaObject::invokeMethod(this, &Narrator::tell, Qt::QueuedConnection);
 }
 
+QString Narrator::stateNow() const
+{
+    return StateReading(jeu::ColumnAt(brick_->x()));
+}
+
+void Narrator::focusTaken(const std::function<void()>& takeFocus)
+{
+    if (!Listening()) {
+        takeFocus();
+        return;
+    }
+    // UI Automation moves the focus to the line and reads it at once; AT-SPI tells the window's focus,
+    // and Orca follows the text change after it to the line.
+    const QString before = state_->replace(stateNow());
+    takeFocus();
+    state_->tell(before);
+}
+
 void Narrator::tell()
 {
     telling_ = false;
+    // The line a braille display rests on comes first: a sentence said after it is flashed over it,
+    // and when the flash goes the display shows the line as it is now.
+    state_->setText(stateNow());
     // A landing can redraw a panel several times before it settles: screen readers hear of the end alone.
     for (auto& [panel, told] : panels_) {
         if (panel->text() == told)
@@ -179,6 +248,12 @@ void Narrator::say(const QString& sentence)
     notice_->hide();
     line_->setText(sentence);
     notice_->show();
+#ifdef Q_OS_WIN
+    // Qt's bridge to UI Automation raises nothing for a notification shown; a string value that
+    // changes it raises as a notification, which Windows screen readers say (and show in braille).
+    QAccessibleValueChangeEvent notification(status_, sentence);
+    QAccessible::updateAccessibility(&notification);
+#endif
 }
 
 } // namespace screen_reader

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,13 @@ QString Sentence(const std::vector<jeu::Event>& events);
 /// The review as it is said, such as "À revoir : 7 au carré, 49 ; 13 au carré, 169."
 QString ReviewSentence(const std::vector<jeu::MissedSquare>& squares);
 
+/// The game as it stands, in one line whose numbers come first, as a braille display shows it: the
+/// brick's formula and the square on `column`, then the score and the misses ("7² : 49 score 5,
+/// 2 erreurs"); "Perdu !" and the squares to review after a loss; "Bravo !" after a practice round
+/// won; before the first game, what to do ("Nouvelle partie"). Only characters a French braille table
+/// has: "²" is one cell.
+QString StateReading(int column);
+
 /// The status bar that holds the spoken line; nobody sees it.
 class StatusLine : public QWidget {
     Q_OBJECT
@@ -50,6 +58,28 @@ class Notice : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+};
+
+/// The line a screen reader rests on while the window itself has the focus, as during a game: the
+/// game's state in one line of text, which nobody sees. It changes as a text does (the whole line
+/// replaced, never a caret moving), so that a braille display redraws it at once and nothing is said.
+class StateLine : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    /// The line as screen readers read it.
+    QString text() const { return text_; }
+    /// Gives the line `text`, and tells screen readers of the change; nothing when it is the same.
+    void setText(const QString& text);
+    /// Gives the line `text` untold, so that an element taking the focus reads as the game stands; tell()
+    /// says the change after. Returns what the line read before.
+    QString replace(const QString& text);
+    /// Tells screen readers that the line went from `before` to what it reads now, even unchanged: one
+    /// whose focus is on the window comes to rest on it.
+    void tell(const QString& before);
+
+private:
+    QString text_; ///< what screen readers last heard of
 };
 
 /// Says the game's sentences to screen readers. It owns a line in the window that has no size, so nobody
@@ -65,13 +95,18 @@ class Narrator : public QObject {
 public:
     /// Builds the spoken line in `window`, which owns the narrator, and follows the captions of `panels`;
     /// accessible_roles::Install() must have run, for them to read as they should.
-    Narrator(QWidget* window, const std::vector<BevelPanel*>& panels);
+    Narrator(QWidget* window, BevelPanel* brick, const std::vector<BevelPanel*>& panels);
     /// Keeps `event`, to be told with the others of the same handler.
     void hear(const jeu::Event& event);
     /// Keeps `sentence`, to be said after what the rules tell during the same handler, in the same breath.
     void tellAfter(const QString& sentence);
     /// Says `sentence` at once, unless it is empty or nobody listens.
     void say(const QString& sentence);
+    /// Runs `takeFocus`, by which the window takes the focus itself, with the state line up to date as it
+    /// does, then tells the line (changed or not), so that a screen reader comes to rest on it.
+    void focusTaken(const std::function<void()>& takeFocus);
+    /// The line a screen reader rests on during a game.
+    StateLine* stateLine() const { return state_; }
 
 Q_SIGNALS:
     /// Screen readers were told that `panel` has a new name (its caption changed).
@@ -80,11 +115,16 @@ Q_SIGNALS:
 private:
     /// Tells what the handler brought, once the handler is over.
     void tellWhenDone();
-    /// Tells the renamed panels, then the sentence of the events heard.
+    /// Tells the state line, then the renamed panels, then the sentence of the events heard.
     void tell();
+    /// The state line as the game stands now.
+    QString stateNow() const;
 
+    QWidget* status_;                                 ///< the status bar the notification shows in
     QWidget* notice_;                                 ///< the notification: shown again for each sentence
     QLabel* line_;                                    ///< the sentence, inside the notification
+    StateLine* state_;                                ///< the game's state in one line
+    BevelPanel* brick_;                               ///< the brick, whose column the state line reads
     std::vector<std::pair<BevelPanel*, QString>> panels_; ///< each panel, and the caption screen readers last heard of
     std::vector<jeu::Event> heard_;                   ///< what the rules told since the last sentence
     QStringList after_;                               ///< what the window adds after it, such as the review

@@ -22,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 TForm1* Form1 = nullptr;
@@ -139,9 +140,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button3 = take<QPushButton>(built, "Button3");
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
-    std::vector<BevelPanel*> spoken{calcul};  // the brick and the landing panels: their captions are read
-    spoken.insert(spoken.end(), landingPanels_.begin(), landingPanels_.end());
-    narrator_ = new screen_reader::Narrator(this, spoken);
+    // The brick and the landing panels: their captions are read.
+    narrator_ = new screen_reader::Narrator(this, calcul, {landingPanels_.begin(), landingPanels_.end()});
 
     // The review reads as a list, from its top left; Tab reaches it, so that a screen reader can read
     // it again.
@@ -250,6 +250,10 @@ void TForm1::alerteTimer()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // A key that comes before the handover is done (keys already waiting when the handler ran) goes
+    // where it would have gone: the window takes the focus first.
+    if (watched == windowHandle() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        takePendingFocus();
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -272,7 +276,7 @@ bool TForm1::event(QEvent* event)
     // presses "Nouvelle partie" at once) is still the window's focus, and activation would pass it to
     // the next stop, the score field: the window takes it, as for a control hidden in an active window.
     if (event->type() == QEvent::WindowActivate && focusOnGoneControl())
-        setFocus(Qt::ActiveWindowFocusReason);
+        narrator_->focusTaken([this] { setFocus(Qt::ActiveWindowFocusReason); });
     return QWidget::event(event);
 }
 
@@ -289,10 +293,30 @@ bool TForm1::focusNextPrevChild(bool next)
     // the game's platform always did: no control keeps it, so nothing typed lands in the score, and
     // Tab then enters the order at its first stop that is shown.
     if (focusOnGoneControl()) {
-        setFocus(Qt::OtherFocusReason);
+        takeFocusWhenDone();
         return true;
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void TForm1::takeFocusWhenDone()
+{
+    // Once the handler is over, so that a screen reader hears of the window's focus after everything
+    // else the handler changed: a screen reader whose focus is on the window moves to whichever of its
+    // children's text changes next, and the score field, emptied by a new game, would take it from the
+    // state line. A key that comes sooner takes it first (eventFilter).
+    if (focusPending_)
+        return;
+    focusPending_ = true;
+    QMetaObject::invokeMethod(this, &TForm1::takePendingFocus, Qt::QueuedConnection);
+}
+
+void TForm1::takePendingFocus()
+{
+    if (!std::exchange(focusPending_, false))
+        return;
+    if (focusOnGoneControl())
+        narrator_->focusTaken([this] { setFocus(Qt::OtherFocusReason); });
 }
 
 bool TForm1::focusOnGoneControl() const

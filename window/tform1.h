@@ -126,6 +126,10 @@ protected:
 private:
     /// Whether the window's focus is on a control that is hidden or disabled.
     bool focusOnGoneControl() const;
+    /// The window takes the focus from a control that hid itself or was disabled, once the handler is over.
+    void takeFocusWhenDone();
+    /// The window takes the focus now, if takeFocusWhenDone() asked for it and it is still due.
+    void takePendingFocus();
     /// The landing panel a slot is bound to.
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
     /// M: the sounds off, or on again.
@@ -135,6 +139,7 @@ private:
     screen_reader::Narrator* narrator_ = nullptr;           ///< what the game says aloud; the window owns it
     std::unique_ptr<sound::Player> player_;                 ///< the game as heard; none: silence
     trace::FallListener* fallListener_ = nullptr;           ///< who watches the fall timer; not owned
+    bool focusPending_ = false;                             ///< the window takes the focus once the handler is over
 };
 
 /// The program's one window, while it exists.

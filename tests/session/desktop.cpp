@@ -90,7 +90,7 @@ std::string WhyNoDesktop()
     return {};
 }
 
-Desktop::Desktop(const fs::path& orcaLogCopy)
+Desktop::Desktop(const fs::path& orcaLogCopy, int brailleCells)
 {
     // Everything private: a home, XDG folders and buses of this session's own.
     char rootTemplate[] = "/tmp/tileroots-orca-XXXXXX";
@@ -111,7 +111,7 @@ Desktop::Desktop(const fs::path& orcaLogCopy)
     setenv("XDG_CACHE_HOME", (home_ / ".cache").c_str(), 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("LANG", "C.UTF-8", 1);
-    for (const char* name : {"LANGUAGE", "LC_ALL", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
+    for (const char* name : {"LANGUAGE", "LC_ALL", "AT_SPI_BUS_ADDRESS", "BRLAPI_HOST", "BRLAPI_AUTH", "XDG_VTNR", "WINDOWPATH", "NO_AT_BRIDGE", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON",
                              "QT_ACCESSIBILITY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SPEECHD_ADDRESS"})
         unsetenv(name);
     // Sound goes to a file: ALSA's default device writes the raw samples there.
@@ -154,6 +154,12 @@ Desktop::Desktop(const fs::path& orcaLogCopy)
     processes_->start({"speech-dispatcher", "--run-single", "--timeout", "0"}, logs_ / "speechd.log");
     waitFor("speech-dispatcher's start", 20s, [&] { return fs::exists(runtime_ / "speech-dispatcher/speechd.sock"); });
 
+    if (brailleCells > 0) {
+        braille_ = std::make_unique<BrailleDisplay>(*processes_, root_.path / "braille", brailleCells);
+        for (const auto& [name, value] : braille_->clientEnvironment())
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+
     // Another screen reader of the same user, as a player who uses Orca has running: a process that
     // Orca's own check (pgrep -x orca for this user) finds. Ours must start beside it all the same.
     processes_->start({"python3", "-c",
@@ -174,8 +180,12 @@ Desktop::Desktop(const fs::path& orcaLogCopy)
 
 Desktop::~Desktop()
 {
-    // The programs, then the X server, then the reading of Orca's log; the folder last.
+    // The programs (the braille display unplugged first, for brltty to end), then the X server, then
+    // the reading of Orca's log; the folder last.
+    if (braille_)
+        braille_->unplug();
     processes_.reset();
+    braille_.reset();
     x_.reset();
     xvfb_.reset();
     orca_.reset();

@@ -5,6 +5,7 @@
 // (at-spi2-core's bus launcher), openbox, speech-dispatcher speaking with espeak-ng into a file, and
 // Orca with settings of its own, its debug log read as it is written, in a process namespace of its
 // own so that another Orca of the same user neither stops it nor hears the session.
+#include "tests/session/braille.h"
 #include "tests/session/orca_log.h"
 #include "tests/session/processes.h"
 #include "harness/xharness.h"
@@ -25,9 +26,9 @@ std::string WhyNoDesktop();
 /// The private desktop, from its start to its end; everything it started ends with it.
 class Desktop {
 public:
-    /// Starts it all in a fresh folder; Orca's log is copied to `orcaLogCopy`. Throws Failure if a part
-    /// does not come up.
-    explicit Desktop(const std::filesystem::path& orcaLogCopy);
+    /// Starts it all in a fresh folder; Orca's log is copied to `orcaLogCopy`. With `brailleCells`, Orca
+    /// also shows on a braille display of that many cells. Throws Failure if a part does not come up.
+    explicit Desktop(const std::filesystem::path& orcaLogCopy, int brailleCells = 0);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -38,6 +39,8 @@ public:
     Display* x() const { return x_.get(); }
     /// What Orca says.
     OrcaLog& orca() { return *orca_; }
+    /// The braille display Orca shows on; nullptr where it has none.
+    BrailleDisplay* braille() { return braille_.get(); }
     /// The session's processes; a program started in the session is adopted here to end with it.
     Processes& processes() { return *processes_; }
     /// The folder where each program's output is kept.
@@ -59,6 +62,7 @@ private:
     std::optional<xharness::Xvfb> xvfb_;
     std::unique_ptr<Display, int (*)(Display*)> x_{nullptr, XCloseDisplay};
     std::unique_ptr<Processes> processes_;
+    std::unique_ptr<BrailleDisplay> braille_;
 };
 
 } // namespace session
