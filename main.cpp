@@ -51,13 +51,21 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
     QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
     // The player's choices are kept under the game's name: tileroots/tileroots.conf in the user's
-    // settings folder on Linux, Software\tileroots\tileroots in the user's registry on Windows.
-    QSettings store(QSettings::UserScope, settings::kOrganisation, settings::kApplication);
-    const settings::Settings kept = settings::Load(store, settings::EarlierFile());
+    // settings folder on Linux, Software\tileroots\tileroots in the user's registry on Windows; a
+    // school's, for every account, in the system's (/etc/xdg, HKEY_LOCAL_MACHINE), read apart.
+    QSettings own(QSettings::UserScope, settings::kOrganisation, settings::kApplication);
+    own.setFallbacksEnabled(false);
+    QSettings school(QSettings::SystemScope, settings::kOrganisation, settings::kApplication);
+    QStringList complaints;
+    const settings::Settings kept = settings::Load(own, school, &complaints);
+    for (const QString& complaint : complaints)
+        std::fprintf(stderr, "tileroots: %s\n", complaint.toLocal8Bit().constData());
     TForm1 form;
     // --mute silences this run alone; M changes the choice and keeps it.
     form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), kept.sound && !decision.mute,
-                                                   [&store](bool on) { settings::Save(store, {.sound = on}); }));
+                                                   [&own](bool on) { settings::SaveSound(own, on); }));
+    form.setChoice(kept.choice);
+    form.setChoiceKeeper([&own](const jeu::Choice& choice) { settings::SaveChoice(own, choice); });
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();
     return QApplication::exec();

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -15,6 +14,18 @@ namespace {
 /// The game's settings are a few short lines; anything bigger is not theirs, and is not read.
 constexpr qint64 kLargestFile = 4096;
 const QString kSound = QStringLiteral("sound");
+const QString kSquares = QStringLiteral("squares");
+const QString kFall = QStringLiteral("fall");
+
+/// Whether `store` can be read as the game's: not damaged, not grown past what the game writes.
+bool readable(QSettings& store)
+{
+    const QFileInfo file(store.fileName());
+    if (file.isFile() && file.size() > kLargestFile)
+        return false;
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
 
 /// Whether `value` says the sounds are off: only what the game writes, or a hand's plain "off";
 /// anything else is the default, on.
@@ -24,55 +35,101 @@ bool saysOff(const QString& value)
     return v == QLatin1String("false") || v == QLatin1String("off") || v == QLatin1String("0");
 }
 
-/// The choice kept by an earlier release in `file`, one "name=value" a line; none when it holds none.
-std::optional<bool> earlierChoice(const QString& file)
+std::optional<jeu::Squares> readSquares(const QString& text)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestFile)
+    const QString v = text.trimmed().toLower();
+    if (v == QLatin1String("ramp"))
+        return jeu::Squares{};
+    static const QRegularExpression range(QStringLiteral("^(\\d{1,3})\\s*-\\s*(\\d{1,3})$"));
+    const QRegularExpressionMatch m = range.match(v);
+    if (!m.hasMatch())
         return std::nullopt;
-    std::optional<bool> sound;
-    for (const QByteArray& raw : in.read(kLargestFile).split('\n')) {
-        const QByteArray line = raw.trimmed();
-        if (line == "sound=on")
-            sound = true;
-        else if (line == "sound=off")
-            sound = false;
+    const int first = m.captured(1).toInt(), last = m.captured(2).toInt();
+    if (!jeu::Playable(first, last))
+        return std::nullopt;
+    return jeu::Squares{first, last};
+}
+
+std::optional<jeu::Fall> readFall(const QString& text)
+{
+    const QString v = text.trimmed().toLower();
+    for (jeu::Fall f : {jeu::Fall::Ramp, jeu::Fall::Steady, jeu::Fall::Key})
+        if (v == FallText(f))
+            return f;
+    return std::nullopt;
+}
+
+/// One key from the player's settings, else the school's, read by `read`; a value that cannot be
+/// played is told in `complaints` and passed over.
+template <typename T, typename Read>
+std::optional<T> lookUp(const QString& key, QSettings* const (&stores)[2], Read read, const QString& meaning,
+                        QStringList* complaints)
+{
+    for (QSettings* store : stores) {
+        if (!store || !store->contains(key))
+            continue;
+        const QString text = store->value(key).toString();
+        if (const std::optional<T> value = read(text))
+            return value;
+        if (complaints)
+            *complaints << QStringLiteral("%1=%2 in %3 cannot be played (%4): passed over")
+                               .arg(key, text, store->fileName(), meaning);
     }
-    return sound;
+    return std::nullopt;
 }
 
 } // namespace
 
-QString EarlierFile()
+Settings Load(QSettings& own, QSettings& school, QStringList* complaints)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tileroots/settings");
-}
-
-Settings Load(QSettings& store, const QString& earlierFile)
-{
+    QSettings* const stores[2] = {readable(own) ? &own : nullptr, readable(school) ? &school : nullptr};
     Settings s;
-    // A file grown past what the game writes is not the game's: it is not read at all.
-    const QFileInfo file(store.fileName());
-    if (file.isFile() && file.size() > kLargestFile)
-        return s;
-    store.sync();
-    if (store.status() == QSettings::NoError && store.contains(kSound)) {
-        s.sound = !saysOff(store.value(kSound).toString());
-        return s;
-    }
-    if (const std::optional<bool> earlier = earlierChoice(earlierFile)) {
-        s.sound = *earlier;
-        if (Save(store, s))
-            QFile::remove(earlierFile);
-    }
+    for (QSettings* store : stores)
+        if (store && store->contains(kSound)) {
+            s.sound = !saysOff(store->value(kSound).toString());
+            break;
+        }
+    if (const auto squares = lookUp<jeu::Squares>(kSquares, stores, readSquares,
+                                                  QStringLiteral("FIRST-LAST, from 2 to 255, five numbers at least, "
+                                                                 "or ramp"),
+                                                  complaints))
+        s.choice.squares = *squares;
+    if (const auto fall = lookUp<jeu::Fall>(kFall, stores, readFall, QStringLiteral("ramp, steady or key"), complaints))
+        s.choice.fall = *fall;
     return s;
 }
 
-bool Save(QSettings& store, const Settings& settings)
+bool SaveSound(QSettings& own, bool on)
 {
-    store.setValue(kSound, settings.sound);
-    store.sync();
-    return store.status() == QSettings::NoError;
+    own.setValue(kSound, on);
+    own.sync();
+    return own.status() == QSettings::NoError;
+}
+
+bool SaveChoice(QSettings& own, const jeu::Choice& choice)
+{
+    own.setValue(kSquares, SquaresText(choice.squares));
+    own.setValue(kFall, FallText(choice.fall));
+    own.sync();
+    return own.status() == QSettings::NoError;
+}
+
+QString SquaresText(const jeu::Squares& squares)
+{
+    return squares.chosen() ? QStringLiteral("%1-%2").arg(squares.first).arg(squares.last) : QStringLiteral("ramp");
+}
+
+QString FallText(jeu::Fall fall)
+{
+    switch (fall) {
+    case jeu::Fall::Steady:
+        return QStringLiteral("steady");
+    case jeu::Fall::Key:
+        return QStringLiteral("key");
+    case jeu::Fall::Ramp:
+        break;
+    }
+    return QStringLiteral("ramp");
 }
 
 } // namespace settings

@@ -1,36 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/jeu.h"
+
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
-// What the game keeps from one run to the next: whether it plays its sounds. Kept as Qt keeps a
-// program's settings, in each system's usual place: an INI file under $XDG_CONFIG_HOME (~/.config)
-// on Linux, the user's registry on Windows.
+// What the game keeps from one run to the next: whether it plays its sounds, and what a new game
+// practises. Kept as Qt keeps a program's settings, in each system's usual place: an INI file under
+// $XDG_CONFIG_HOME (~/.config) on Linux, the user's registry on Windows. A school sets the defaults
+// for every account in the system-wide settings Qt reads for the same names: tileroots/tileroots.conf
+// under $XDG_CONFIG_DIRS (/etc/xdg) on Linux, HKEY_LOCAL_MACHINE\Software\tileroots\tileroots on
+// Windows; a player's own choice comes first.
 namespace settings {
 
-/// The names the user's settings are kept under (QSettings' organisation and application).
+/// The names the settings are kept under (QSettings' organisation and application).
 inline constexpr char kOrganisation[] = "tileroots";
 inline constexpr char kApplication[] = "tileroots";
 
 /// The player's choices.
 struct Settings {
-    bool sound = true; ///< the game's sounds play
+    bool sound = true;  ///< the game's sounds play
+    jeu::Choice choice; ///< what a new game practises
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-/// Where the game's earlier releases kept the choice, in a format of their own:
-/// tileroots/settings under $XDG_CONFIG_HOME (~/.config).
-QString EarlierFile();
+/// The settings a run starts with: each from the player's `own` settings, else from the `school`'s,
+/// else the game's default. What cannot be played (`squares=20-11`, `fall=fast`...) is passed over
+/// and told in `complaints`, one line each; settings that are damaged, unreadable or bigger than the
+/// game writes count as none.
+Settings Load(QSettings& own, QSettings& school, QStringList* complaints = nullptr);
 
-/// The settings in `store`: the defaults for what is missing, unreadable or damaged. A choice kept
-/// in `earlierFile` by an earlier release, where `store` holds none, is carried over once, and that
-/// file removed when the store has it.
-Settings Load(QSettings& store, const QString& earlierFile);
+/// Keeps the choice of sound in `own`, written now; false when it cannot be written (the choice then
+/// holds for this run alone).
+bool SaveSound(QSettings& own, bool on);
 
-/// Keeps `settings` in `store`, written now; false when it cannot be written (the choice then holds
-/// for this run alone).
-bool Save(QSettings& store, const Settings& settings);
+/// Keeps what a new game practises in `own`, both keys, written now; false when it cannot be written.
+bool SaveChoice(QSettings& own, const jeu::Choice& choice);
+
+/// A range as the settings keep it: "11-20", or "ramp" for the game's own numbers.
+QString SquaresText(const jeu::Squares& squares);
+
+/// A fall as the settings keep it: "ramp", "steady" or "key".
+QString FallText(jeu::Fall fall);
 
 } // namespace settings

@@ -35,8 +35,10 @@ int main(int argc, char* argv[])
     const char* mode = argv[1];
 
     QSettings store(QSettings::UserScope, settings::kOrganisation, settings::kApplication);
+    store.setFallbacksEnabled(false);
+    QSettings school(QSettings::SystemScope, settings::kOrganisation, settings::kApplication);
     TForm1 form;
-    form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), settings::Load(store, settings::EarlierFile()).sound));
+    form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), settings::Load(store, school).sound));
     jeu::RandSeed(1);
     jeu::SetRandomSource([](std::uint32_t n) {
         static std::uint32_t s = 12345;

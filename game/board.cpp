@@ -13,6 +13,9 @@ std::uint16_t TargetSquare = 0;
 std::uint8_t TargetSlot = 0;
 std::uint8_t Misses = 0;
 std::uint8_t NumberRange = 0;
+std::uint8_t FirstNumber = kLowestNumber;
+Choice Chosen;
+Choice Practised;
 std::vector<MissedSquare> Missed;
 bool Practising = false;
 std::vector<std::int16_t> PracticeLeft;
@@ -42,6 +45,9 @@ void ResetModule()
     TargetSlot = 0;
     Misses = 0;
     NumberRange = 0;
+    FirstNumber = kLowestNumber;
+    Chosen = {};
+    Practised = {};
     Missed.clear();
     Practising = false;
     PracticeLeft.clear();
@@ -57,7 +63,7 @@ std::string Formula(int number)
 void DrawSlot(int i)
 {
     TSlot& slot = Slots[i];
-    const auto n = static_cast<std::uint16_t>(Random(NumberRange) + 2);
+    const auto n = static_cast<std::uint16_t>(Random(NumberRange) + FirstNumber);
     slot.Number = static_cast<std::int16_t>(n);
     slot.Square = static_cast<std::uint16_t>(n * n);
     Window().setPanelCaption(slot.Panel, std::to_string(slot.Square));
@@ -121,7 +127,13 @@ void InitGame()
 {
     Practising = false;
     PracticeLeft.clear();
-    startCounting(PaceAt(0).range);
+    Practised = Chosen;
+    Squares& squares = Practised.squares;
+    if (squares.chosen() && !Playable(squares.first, squares.last))
+        squares = {};
+    // A chosen range holds for the whole game; the game's own numbers start at 2..10.
+    FirstNumber = static_cast<std::uint8_t>(squares.chosen() ? squares.first : kLowestNumber);
+    startCounting(squares.chosen() ? static_cast<std::uint8_t>(squares.last - squares.first + 1) : PaceAt(0).range);
 }
 
 void InitPractice()
@@ -132,7 +144,8 @@ void InitPractice()
     for (const MissedSquare& m : Missed)
         PracticeLeft.push_back(m.Number);
     Practising = true;
-    // The numbers the game had reached, which every reviewed number lies within.
+    // The numbers the game had reached, which every reviewed number lies within: a chosen range, or
+    // the game's own as far as they had widened.
     startCounting(NumberRange);
 }
 
@@ -167,7 +180,8 @@ void LaunchBrick()
     w.setBrickLeft(kEntryLeft);
     w.setBrickCaption(Formula(Slots[TargetSlot].Number));
     TargetSquare = Slots[TargetSlot].Square;
-    w.startChrono();
+    if (Practised.fall != Fall::Key)
+        w.startChrono();
     w.happened({.kind = Event::Kind::Launched, .number = Slots[TargetSlot].Number, .column = kEntryColumn,
                 .square = Slots[kEntryColumn].Square});
 }

@@ -30,9 +30,11 @@ void scoreHit(int column)
         ++Score;
         const Pace pace = PaceAt(Score);
         if (!Practising) {
-            NumberRange = pace.range;
+            // A chosen range holds for the whole game; so does a steady fall, and one by the key has no timer.
+            if (!Practised.squares.chosen())
+                NumberRange = pace.range;
             // Told its interval, a running timer starts its schedule again: it is told only when the pace changes.
-            if (pace.interval != before.interval)
+            if (Practised.fall == Fall::Ramp && pace.interval != before.interval)
                 w.setChronoInterval(pace.interval);
         }
     }

@@ -40,6 +40,42 @@ private:
 /// How many landing slots, and columns, the board has.
 inline constexpr int kColumns = 5;
 
+/// How the brick falls in a game.
+enum class Fall : std::uint8_t {
+    Ramp,   ///< a step every 1000 ms at first, faster as the score grows (PaceAt)
+    Steady, ///< a step every 1000 ms for the whole game
+    Key,    ///< no fall timer at all: the brick goes down only when the player drops it
+};
+
+/// The numbers a game draws: the game's own, from 2..10 widening as the score grows, or a range
+/// chosen for the whole game, FIRST..LAST.
+struct Squares {
+    int first = 0; ///< the lowest number; 0: the game's own numbers
+    int last = 0;  ///< the highest number
+    /// Whether a range was chosen.
+    constexpr bool chosen() const { return first != 0; }
+    friend bool operator==(const Squares&, const Squares&) = default;
+};
+
+/// The lowest number a chosen range may start at, and the highest it may end at: 255² still fits 16 bits.
+inline constexpr int kLowestNumber = 2;
+inline constexpr int kHighestNumber = 255;
+
+/// Whether a range `first`..`last` can be played: 2 ≤ first, last ≤ 255, and at least as many numbers
+/// as the board has slots, which must show five different ones.
+constexpr bool Playable(int first, int last)
+{
+    return first >= kLowestNumber && last <= kHighestNumber && last - first + 1 >= kColumns;
+}
+
+/// What a game practises: which squares, and how the brick falls. The default is the game as it
+/// always was: its own numbers, falling faster and faster.
+struct Choice {
+    Squares squares; ///< the numbers drawn
+    Fall fall = Fall::Ramp; ///< how the brick falls
+    friend bool operator==(const Choice&, const Choice&) = default;
+};
+
 /// One landing slot: its panel, its base number n and the square shown on the panel.
 struct TSlot {
     PanelHandle Panel;         ///< the landing panel that shows this slot's square; not owned
@@ -57,8 +93,16 @@ extern std::uint16_t TargetSquare;
 extern std::uint8_t TargetSlot;
 /// Misses in the current game, 0..10.
 extern std::uint8_t Misses;
-/// How many different numbers a draw can give: numbers lie in 2..NumberRange+1; 0 before the first game.
+/// How many different numbers a draw can give: numbers lie in FirstNumber..FirstNumber+NumberRange-1;
+/// 0 before the first game.
 extern std::uint8_t NumberRange;
+/// The lowest number a draw can give: 2, but in a game of a chosen range, its first number.
+extern std::uint8_t FirstNumber;
+/// What the next new game will practise; the window sets it as the player chooses.
+extern Choice Chosen;
+/// What the game in play practises: the choice as it stood when the game began. A practice round
+/// after a loss goes on with the lost game's.
+extern Choice Practised;
 /// The squares missed in the current game or practice round, once each, by increasing number; kept in
 /// memory only, and cleared when the next game or round starts.
 extern std::vector<MissedSquare> Missed;
@@ -163,10 +207,12 @@ void DrawSlot(int i);
 bool AllDistinct();
 /// Clears the window for a new game: white play area, "Nouvelle partie" and "Perdu !" hidden, empty score.
 void ResetDisplay();
-/// Resets the counters and the speed, fills the board with five different numbers and shows the brick.
+/// Resets the counters and the speed, fills the board with five different numbers and shows the brick;
+/// the game practises what is Chosen now, a range chosen that cannot be played being the game's own.
 void InitGame();
-/// Chooses the next target and starts a new brick falling from the top middle. In a practice round
-/// the target is one of the numbers still to be hit, placed on the board if it is not there yet.
+/// Chooses the next target and starts a new brick falling from the top middle (the fall timer started,
+/// but in a game that falls by the player's key alone). In a practice round the target is one of the
+/// numbers still to be hit, placed on the board if it is not there yet.
 void LaunchBrick();
 /// Starts a practice round of the squares missed (the round follows with LaunchBrick, as a game does):
 /// counters and pace as a new game's, numbers drawn from the range the last game or round ended at.

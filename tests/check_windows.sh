@@ -21,6 +21,9 @@
 #                 reader first does; then a game by keys to the loss: every sentence the narrator says
 #                 is raised as a notification, once, in order, right after the state line it goes
 #                 with, and the focus rests on that line
+#   choice        what to practise, set for the machine in HKEY_LOCAL_MACHINE\Software\tileroots\tileroots
+#                 as a school sets it: with squares=11-20, every brick of a game read by OCR is one of
+#                 11² to 20²; with fall=key, the brick waits at the top until Down (tests/check_choice.sh)
 #   portable      the zip, unpacked, starts and plays
 #   current-user  in a prefix of its own, the install for one user and its uninstaller
 #   uninstall     the uninstaller leaves the C: drive as it was and no registry key of the game's;
@@ -408,6 +411,29 @@ screen-reader)
     echo "the installed game raised $said notifications, each once and right after its state line, the last the review"
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$(dirname "$prefix")"
+    ;;
+choice)
+    installed
+    installed_game
+    school_key='HKLM\Software\tileroots\tileroots'
+    forget_school() {
+        "$wine" reg delete 'HKLM\Software\tileroots' /f >/dev/null 2>&1 || true
+        "$wineserver" -w
+    }
+    trap 'forget_school; cleanup' EXIT
+    for choice in squares key; do
+        forget_school
+        case $choice in
+        squares) "$wine" reg add "$school_key" /v squares /t REG_SZ /d 11-20 /f >/dev/null ;;
+        key) "$wine" reg add "$school_key" /v fall /t REG_SZ /d key /f >/dev/null ;;
+        esac
+        "$wineserver" -w
+        CHOICE_SETTINGS=none "$source_dir/tests/check_choice.sh" "$choice" "$x11_session" "$scratch/installed-game" \
+            "$source_dir" || fail "under Wine the game did not play what $school_key says (above)"
+    done
+    "$wine" reg query 'HKCU\Software\tileroots\tileroots' /v squares >/dev/null 2>&1 &&
+        fail "the game wrote the player's own choice, which nobody made"
+    echo "under Wine the game plays what $school_key says, for every account"
     ;;
 portable)
     installed

@@ -10,7 +10,8 @@
 namespace testing_support {
 
 /// Why the board breaks its rules, or empty: once a game has started, five different numbers in
-/// 2..NumberRange+1, each with its exact square.
+/// FirstNumber..FirstNumber+NumberRange-1 (within a chosen range, if one is played), each with its
+/// exact square.
 inline std::string BoardFault()
 {
     if (!jeu::GameStarted())
@@ -19,9 +20,14 @@ inline std::string BoardFault()
         return "two slots hold the same number";
     for (int i = 1; i <= jeu::kColumns; ++i) {
         const jeu::TSlot& s = jeu::Slots[i];
-        if (s.Number < 2 || s.Number > jeu::NumberRange + 1)
-            return "slot " + std::to_string(i) + " holds " + std::to_string(s.Number) + ", outside 2.." +
-                   std::to_string(jeu::NumberRange + 1);
+        const int lowest = jeu::FirstNumber, highest = jeu::FirstNumber + jeu::NumberRange - 1;
+        if (s.Number < lowest || s.Number > highest)
+            return "slot " + std::to_string(i) + " holds " + std::to_string(s.Number) + ", outside " +
+                   std::to_string(lowest) + ".." + std::to_string(highest);
+        const jeu::Squares& chosen = jeu::Practised.squares;
+        if (chosen.chosen() && (s.Number < chosen.first || s.Number > chosen.last))
+            return "slot " + std::to_string(i) + " holds " + std::to_string(s.Number) + ", outside the range chosen, " +
+                   std::to_string(chosen.first) + ".." + std::to_string(chosen.last);
         if (s.Square != s.Number * s.Number)
             return "slot " + std::to_string(i) + ": square " + std::to_string(s.Square) + " is not " +
                    std::to_string(s.Number) + "²";
@@ -55,7 +61,7 @@ struct Seen {
 
 /// Why what the window shows breaks the game's rules, or empty: the board, the misses and their shade,
 /// the brick on a column and a step, the timers and texts of each state (before the first game, in
-/// play, lost, a practice round won), the practice brick among the squares still to hit and each hit
+/// play, by its timer or by the key alone, lost, a practice round won), the practice brick among the squares still to hit and each hit
 /// taking one off the round, and the warning exactly at the ninth miss.
 inline std::string StateFault(const Seen& s)
 {
@@ -91,8 +97,14 @@ inline std::string StateFault(const Seen& s)
         if (!s.wonShown || !s.newGameShown || s.lossShown || s.warningShown || s.practiceShown || s.reviewShown)
             return "the round won does not show \"Bravo !\" and \"Nouvelle partie\" alone";
     } else {
-        if (!s.helpShown && !s.chronoRunning)
+        // A game falls by its timer, but while the explanations hold it; one that falls by the key
+        // alone has no timer running at all.
+        if (jeu::Practised.fall == jeu::Fall::Key) {
+            if (s.chronoRunning)
+                return "the fall timer runs in a game that falls by the key alone";
+        } else if (!s.helpShown && !s.chronoRunning) {
             return "a game in play does not fall";
+        }
         if (s.newGameShown || s.lossShown || s.wonShown || s.practiceShown || s.reviewShown)
             return "a game in play shows the end of a game";
     }

@@ -5,6 +5,7 @@
 # usage: read_window.sh column PICTURE   the new brick's formula N² and the five panels' squares; prints
 #                                        the column (1 to 5) whose panel shows N², then what it read
 #        read_window.sh brick PICTURE    the same, as "COLUMN N" alone
+#        read_window.sh panels PICTURE   the five panels' squares, on one line
 #        read_window.sh score PICTURE    prints the score
 #        read_window.sh lost PICTURE     fails unless the window says "Perdu !"
 #        read_window.sh review PICTURE   the squares listed under "À revoir :" after a loss: prints each
@@ -47,12 +48,19 @@ read_text() {
 
 # The brick's formula N² over the middle column and the five panels' squares: sets `column` (1 to 5,
 # the panel that shows N²), `number` (N) and `read` (what was read), or fails saying what it read.
-read_brick() {
-    local panels=() i formula n top
+# The five panels' squares: sets `panels`, or fails saying what it read.
+read_panels() {
+    local i
+    panels=()
     for i in 0 1 2 3 4; do
         panels+=("$(read_text $(inside "Panel$((i + 2))") 0123456789)")
         [[ ${panels[$i]} =~ ^[0-9]+$ ]] || { echo "panel $((i + 1)) reads '${panels[$i]}'" >&2; exit 1; }
     done
+}
+
+read_brick() {
+    local i formula n top
+    read_panels
     # The brick over the middle column, found by its colour down the column (the play area around it
     # may be any shade), read inside its bevel.
     top=$(convert "$picture" -crop "1x${Shape1[3]}+$((calcul[0] + 5))+${Shape1[1]}" +repage -depth 8 txt:- |
@@ -83,6 +91,10 @@ column)
 brick)
     read_brick
     echo "$column $number"
+    ;;
+panels)
+    read_panels
+    echo "${panels[*]}"
     ;;
 score)
     score=$(read_text $(inside Edit1) 0123456789)
@@ -121,7 +133,7 @@ won)
     echo "Bravo !"
     ;;
 *)
-    echo "usage: read_window.sh column|brick|score|lost|review|won PICTURE" >&2
+    echo "usage: read_window.sh column|brick|panels|score|lost|review|won PICTURE" >&2
     exit 2
     ;;
 esac

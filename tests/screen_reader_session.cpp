@@ -152,13 +152,18 @@ public:
             at = line.find(part, at);
             if (part.empty() || at == std::u32string::npos || at > covered)
                 break;
-            covered = std::max(covered, at + part.size());
+            // The blanks the part ends in are the line's too, as far as it goes.
+            covered = std::max(covered, std::min(end, at + shown.text.size()));
             ++at;
             if (covered >= end)
                 return true;
-            const std::size_t before = display_.lines().size();
-            display_.press("FwinRt");
-            const auto next = display_.waitFor(before, 3s, [&](const BrailleLine& l) { return l.text != shown.text; });
+            // A key of the display's that a busy brltty or Orca let pass is pressed again, as a reader would.
+            std::optional<std::size_t> next;
+            for (int press = 0; press < 3 && !next; ++press) {
+                const std::size_t before = display_.lines().size();
+                display_.press("FwinRt");
+                next = display_.waitFor(before, 2s, [&](const BrailleLine& l) { return l.text != shown.text; });
+            }
             if (!next)
                 break;
             shown = display_.lines()[*next];
@@ -220,7 +225,8 @@ private:
         const std::u32string wanted = resting(state);
         if (display_.now().text == wanted)
             return;
-        if (!display_.waitFor(from, 3s, [&](const BrailleLine& l) { return l.text == wanted; }) ||
+        // A routing key a busy brltty lets pass leaves the flash to go by itself, 5 s after it came.
+        if (!display_.waitFor(from, 6s, [&](const BrailleLine& l) { return l.text == wanted; }) ||
             display_.now().text != wanted)
             throw Failure("the display does not rest on \"" + Utf8(wanted) + "\": it shows \"" +
                           Utf8(display_.now().text) + "\"");
@@ -385,6 +391,8 @@ public:
     BrailleReader* braille() { return braille_ ? &*braille_ : nullptr; }
 
     int steps() const { return steps_; }
+    /// The last sentence heard.
+    const std::string& heard() const { return heard_; }
 
     /// The review of the squares missed so far, as it must be said: "À revoir : 7 au carré, 49 ; 9 au carré, 81."
     std::string review() const
@@ -446,6 +454,40 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     // The window opens, the window manager activates it, and its first button takes the focus.
     player.expect("the focused \"Nouvelle partie\"", std::regex("Nouvelle partie.*"), 30s, &anything);
     const auto soundBefore = desktop.soundBytes();
+
+    // Before the game, what to practise, on the explanations: each control said with its name and value,
+    // reached by Shift+Tab from the window, then by Tab.
+    player.press("shift+Tab");
+    player.expect("\"Explications\" after Shift+Tab", std::regex("Explications push button.*"), 10s, &anything);
+    player.press("Return");
+    struct Stop {
+        const char* key;
+        const char* name;
+        const char* value;    ///< what Orca says of its role and state
+        bool selected = false; ///< a fall chosen: "selected", not "not selected"
+    };
+    for (const Stop& stop : {Stop{"shift+Tab", "Retourner au jeu", "push button"},
+                             Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
+                             Stop{"shift+Tab", "Choisir les carrés", "not checked"},
+                             Stop{"Tab", "Chute à la flèche bas", "not selected radio button"},
+                             // The arrows go from one fall to the next, back to the first, the one chosen.
+                             Stop{"Left", "Chute régulière", "not selected radio button"},
+                             Stop{"Left", "Chute qui accélère", "selected radio button", true},
+                             Stop{"Tab", "Retourner au jeu", "push button"}}) {
+        player.press(stop.key);
+        player.expect(std::string("\"") + stop.name + "\" after " + stop.key, std::regex(std::string(stop.name) + ".*"),
+                      10s, &anything);
+        // The name, then its role and state, which Orca may say apart.
+        std::string said = player.heard();
+        if (said.find(stop.value) == std::string::npos)
+            said += " " + player.expect(std::string("the state of \"") + stop.name + "\"", std::regex(".*"), 5s)[0].str();
+        if (said.find(stop.value) == std::string::npos || (stop.selected && said.find("not selected") != std::string::npos))
+            throw Failure("Orca said \"" + said + "\" of \"" + stop.name + "\", not \"" + stop.value + "\"");
+    }
+    player.press("Return");
+    player.press("Tab");
+    player.expect("\"Nouvelle partie\" after the explanations", std::regex("Nouvelle partie push button.*"), 10s,
+                  &anything);
 
     player.newGame();
     // One hit, then misses to the loss: the game's landings.

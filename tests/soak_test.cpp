@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A seeded storm of random player events over the real window: keys with and without modifiers and
 // auto-repeat, clicks wherever the buttons are (shown, hidden or disabled), timer ticks, the
-// explanations, new games and the focus moving about. After every event the game's invariants must
+// explanations and what the next games practise chosen on them, new games and the focus moving about. After every event the game's invariants must
 // hold. A failure prints the seed and the event list that reproduces it, shrunk as far as a simple
 // shrink gets it.
 //
@@ -96,6 +96,16 @@ public:
             {middle("Shape1"), "play area"},
             {middle("Panel2"), "a landing panel"},
             {QPoint(layout::kClientSize.width(), layout::kClientSize.height()) - QPoint(4, 4), "the ground"},
+            // What the next games practise, on the explanations: the squares' box, each number's
+            // arrows up and down, each fall.
+            {middle("CheckBox1"), "choose the squares"},
+            {layout::Find("SpinEdit1").geometry.topRight() + QPoint(-6, 6), "first number up"},
+            {layout::Find("SpinEdit1").geometry.bottomRight() + QPoint(-6, -6), "first number down"},
+            {layout::Find("SpinEdit2").geometry.topRight() + QPoint(-6, 6), "last number up"},
+            {layout::Find("SpinEdit2").geometry.bottomRight() + QPoint(-6, -6), "last number down"},
+            {middle("RadioButton1"), "a fall that speeds up"},
+            {middle("RadioButton2"), "a steady fall"},
+            {middle("RadioButton3"), "a fall by the key"},
         };
         const int roll = pick(100);
         Event e;
@@ -246,6 +256,7 @@ struct ClickGuard {
 struct Coverage {
     long games = 0, losses = 0, warnings = 0, helpOpened = 0, landingsBehindHelp = 0, checks = 0;
     long rounds = 0, roundsWon = 0;
+    long gamesInARange = 0, gamesByTheKey = 0; ///< games that practised what was chosen
     int bestScore = 0;
 };
 
@@ -296,7 +307,10 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         if (coverage) {
             ++coverage->checks;
             const bool help = !form->Memo1->isHidden();
-            coverage->games += form->Button1->isHidden() && !wasPlaying;
+            const bool started = form->Button1->isHidden() && !wasPlaying;
+            coverage->games += started;
+            coverage->gamesInARange += started && jeu::Practised.squares.chosen();
+            coverage->gamesByTheKey += started && jeu::Practised.fall == jeu::Fall::Key;
             coverage->losses += jeu::Misses == jeu::kLosingMiss && misses != jeu::kLosingMiss;
             coverage->warnings += jeu::Misses == jeu::kWarningMiss && misses != jeu::kWarningMiss;
             coverage->helpOpened += help && !helpShown;
@@ -367,14 +381,16 @@ int main(int argc, char* argv[])
     if (!failure) {
         std::printf("soak: seed %llu, %zu events, every invariant held after each (%ld checks, %.1f s)\n"
                     "went through %ld games, %ld warnings, %ld losses, %ld openings of the explanations, "
-                    "%ld landings behind them, %ld practice rounds, %ld of them won; best score %d\n",
+                    "%ld landings behind them, %ld practice rounds, %ld of them won; best score %d; "
+                    "%ld games in a range chosen, %ld falling by the key\n",
                     static_cast<unsigned long long>(seed), count, seen.checks, seconds, seen.games, seen.warnings,
                     seen.losses, seen.helpOpened, seen.landingsBehindHelp, seen.rounds, seen.roundsWon,
-                    seen.bestScore);
+                    seen.bestScore, seen.gamesInARange, seen.gamesByTheKey);
         // A storm that never reaches a state proves nothing about it. The floors are a quarter or less
-        // of what the default run reaches (per 100,000 events: about 200 games, warnings and losses,
-        // 650 openings of the explanations, 790 landings behind them, 92 practice rounds of which 10
-        // won), so another seed passes them too.
+        // of what the default run reaches (per 100,000 events: about 117 games, 106 warnings and
+        // losses, 373 openings of the explanations, 506 landings behind them, 59 practice rounds of
+        // which 10 won, 58 games in a range chosen and 37 falling by the key), so another seed passes
+        // them too.
         const long floorOfGames = static_cast<long>(count / 2000), floorOfHelp = static_cast<long>(count / 500);
         const long floorOfRounds = static_cast<long>(count / 4000), floorOfWins = static_cast<long>(count / 50000);
         const struct {
@@ -386,7 +402,9 @@ int main(int argc, char* argv[])
                       {"openings of the explanations", seen.helpOpened, floorOfHelp},
                       {"landings behind the explanations", seen.landingsBehindHelp, floorOfHelp},
                       {"practice rounds", seen.rounds, floorOfRounds},
-                      {"practice rounds won", seen.roundsWon, floorOfWins}};
+                      {"practice rounds won", seen.roundsWon, floorOfWins},
+                      {"games in a range chosen", seen.gamesInARange, floorOfWins},
+                      {"games falling by the key", seen.gamesByTheKey, floorOfWins}};
         int short_ = 0;
         for (const auto& f : floors)
             if (f.reached < f.floor) {

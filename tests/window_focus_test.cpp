@@ -72,8 +72,12 @@ private Q_SLOTS:
         QTest::newRow("window") << false << "Form1" << "Button1" << "Button2";
         // With the explanations: "Nouvelle partie" disabled, "Explications" hidden.
         QTest::newRow("help: Edit1") << true << "Edit1" << "Memo1" << "Button3";
-        QTest::newRow("help: Memo1") << true << "Memo1" << "Button3" << "Edit1";
-        QTest::newRow("help: Button3") << true << "Button3" << "Edit1" << "Memo1";
+        // Then what to practise: the check box, its numbers (disabled until it is checked), the falls
+        // (one stop, entered at either end), and "Retourner au jeu".
+        QTest::newRow("help: Memo1") << true << "Memo1" << "CheckBox1" << "Edit1";
+        QTest::newRow("help: CheckBox1") << true << "CheckBox1" << "RadioButton1" << "Memo1";
+        QTest::newRow("help: a fall") << true << "RadioButton1" << "Button3" << "CheckBox1";
+        QTest::newRow("help: Button3") << true << "Button3" << "Edit1" << "RadioButton3";
         QTest::newRow("help: window") << true << "Form1" << "Edit1" << "Button3";
     }
 

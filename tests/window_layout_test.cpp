@@ -3,11 +3,15 @@
 #include "tests/window_fixture.h"
 #include "window/controls.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 using testing_support::OpenWindow;
@@ -78,7 +82,8 @@ private Q_SLOTS:
                                   "message d'alerte clignote. A la dixième erreur, vous avez perdu.\n"
                                   "\n"
                                   "La touche M coupe le son ou le remet.\n"
-                                  "Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués."
+                                  "Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués.\n"
+                                  "Ci-dessous, choisissez les carrés et la chute de la prochaine partie."
                                << false;
         QTest::newRow("Button3") << "Button3" << QRect(224, 360, 153, 33) << "Retourner au jeu" << false;
     }
@@ -153,12 +158,15 @@ private Q_SLOTS:
         QList<QWidget*> chain;
         QWidget* w = form->Button1;
         do {
-            if (w->focusPolicy() & Qt::TabFocus)
+            // A number box's own line of text takes the focus with it, not after it.
+            if (w->focusPolicy() & Qt::TabFocus && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 chain << w;
             w = w->nextInFocusChain();
         } while (w != form->Button1);
-        const QList<QWidget*> expected{form->Button1, form->Button4, form->Label4, form->Edit1,
-                                       form->Button2, form->Memo1,   form->Button3};
+        const QList<QWidget*> expected{form->Button1,      form->Button4,      form->Label4,       form->Edit1,
+                                       form->Button2,      form->Memo1,        form->CheckBox1,    form->SpinEdit1,
+                                       form->SpinEdit2,    form->RadioButton1, form->RadioButton2, form->RadioButton3,
+                                       form->Button3};
         QCOMPARE(chain, expected);
         for (QWidget* p : {static_cast<QWidget*>(form->calcul), static_cast<QWidget*>(form->Panel2),
                            static_cast<QWidget*>(form->Panel6)})

@@ -17,6 +17,8 @@
 //               miss: every landing there that misses darkens it one shade (at most 100 landings)
 //   brick:COLUMN[,ROW]   waits up to 3 s for the brick to show in that column (1 to 5), at that fall
 //               step or lower (0 is the top): what the window shows, read from its pixels
+//   stays:COLUMN,ROW,MS  fails unless the brick shows in that column at that fall step, and nowhere
+//               else, all through the next MS ms
 //   land        drops the brick with Down, a press at a time, until the next brick shows
 //   steer-to:FILE  steers the brick to the column (1 to 5) that FILE starts with, and lands it there
 //   exec:PROGRAM  runs PROGRAM (no arguments) while the window shows; fails if it fails. PROGRAM finds
@@ -123,6 +125,25 @@ bool awaitBrick(Display* dpy, Window win, const std::string& where)
     else
         std::cerr << "no brick shows in the play area\n";
     return false;
+}
+
+/// Watches the brick for `where`'s MS ms: it must show at COLUMN, ROW all along.
+bool brickStays(Display* dpy, Window win, const std::string& where)
+{
+    int column = 0, row = 0, ms = 0;
+    if (std::sscanf(where.c_str(), "%d,%d,%d", &column, &row, &ms) != 3)
+        return false;
+    for (const auto end = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < end; sleepMs(20)) {
+        const auto place = brickPlace(dpy, win);
+        if (!place || place->column != column || place->row != row) {
+            if (place)
+                std::cerr << "the brick moved to column " << place->column << ", step " << place->row << "\n";
+            else
+                std::cerr << "the brick went out of sight\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 /// Drops the brick with Down, one press at a time, each seen to move it (or land it) before the next,
@@ -317,6 +338,8 @@ bool playStep(Display* dpy, Window win, const std::string& step)
         return land(dpy, win);
     if (step.rfind("steer-to:", 0) == 0)
         return steerTo(dpy, win, step.substr(9));
+    if (step.rfind("stays:", 0) == 0)
+        return brickStays(dpy, win, step.substr(6));
     if (step.rfind("brick:", 0) == 0)
         return awaitBrick(dpy, win, step.substr(6));
     if (step.rfind("ticks:", 0) == 0)

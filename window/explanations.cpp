@@ -17,6 +17,7 @@ void TForm1::Button2Click()
         ExplanationsWritten = true;
     }
     Memo1->show();
+    setChoiceVisible(true);
     Button1->setEnabled(false);
     Button4->setEnabled(false);
     Button2->hide();
@@ -29,6 +30,7 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     Memo1->hide();
+    setChoiceVisible(false);
     Button1->setEnabled(true);
     Button4->setEnabled(true);
     Button2->show();

@@ -24,6 +24,9 @@ enum class Kind {
     Button, ///< a push button
     Edit,   ///< a single-line edit box
     Memo,   ///< a multi-line, word-wrapping text box
+    Check,  ///< a check box with its text
+    Spin,   ///< a box holding a whole number, which the arrows change
+    Radio,  ///< one of a group of exclusive buttons with its text
 };
 
 /// One control of the window.
@@ -93,7 +96,22 @@ inline constexpr Control kControls[] = {
     {"Button2", Kind::Button, {320,                16,                 129,     25},   "Explications",                              {},         {},          0,    true,    "Explications"},
     {"Memo1",   Kind::Memo,   { 16,                48,                 577,    385},   nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
     {"Button3", Kind::Button, {224,               360,                 153,     33},   "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
+    // What to practise, on the explanations, shown with them: which squares, and how the brick falls.
+    {"CheckBox1", Kind::Check, { 24,              326,                 190,     26},   "Choisir les carrés de",                     {},         {},          0,    false,   "Choisir les carrés"},
+    {"SpinEdit1", Kind::Spin,  {216,              326,                  60,     26},   "",                                          {},         {},          0,    false,   "Premier nombre"},
+    {"Label6",    Kind::Label, {280,              326,                  18,     26},   "à",                                         {},         {},          0,    false,   "à"},
+    {"SpinEdit2", Kind::Spin,  {302,              326,                  60,     26},   "",                                          {},         {},          0,    false,   "Dernier nombre"},
+    {"Label7",    Kind::Label, { 24,              400,                  64,     26},   "Chute :",                                   {},         {},          0,    false,   "Chute"},
+    {"RadioButton1", Kind::Radio, { 90,           400,                 130,     26},   "qui accélère",                              {},         {},          0,    false,   "Chute qui accélère"},
+    {"RadioButton2", Kind::Radio, {222,           400,                 110,     26},   "régulière",                                 {},         {},          0,    false,   "Chute régulière"},
+    {"RadioButton3", Kind::Radio, {334,           400,                 170,     26},   "à la flèche bas",                           {},         {},          0,    false,   "Chute à la flèche bas"},
 };
+
+/// The controls shown with the explanations, where a player chooses what to practise.
+inline constexpr std::array<const char*, 8> kChoiceControls{"CheckBox1", "SpinEdit1", "Label6",       "SpinEdit2",
+                                                            "Label7",    "RadioButton1", "RadioButton2", "RadioButton3"};
+/// The range a chosen one starts with, before any is chosen: the squares up to 12², as schools stop.
+inline constexpr jeu::Squares kFirstRangeOffered{2, 12};
 // clang-format on
 
 /// The landing panels, column 1 to the last: the slots' panels.
@@ -133,6 +151,7 @@ inline const QStringList kExplanations = {
     QString(),
     QStringLiteral("La touche M coupe le son ou le remet."),
     QStringLiteral("Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués."),
+    QStringLiteral("Ci-dessous, choisissez les carrés et la chute de la prochaine partie."),
 };
 
 } // namespace layout

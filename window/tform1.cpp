@@ -12,12 +12,15 @@
 #include "window/trace.h"
 #include "sound/player.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QWindow>
 
 #include <map>
@@ -68,6 +71,15 @@ QWidget* makeControl(const layout::Control& c, QWidget* parent)
         w = memo;
         break;
     }
+    case layout::Kind::Check:
+        w = new QCheckBox(text, parent);
+        break;
+    case layout::Kind::Spin:
+        w = new QSpinBox(parent);
+        break;
+    case layout::Kind::Radio:
+        w = new QRadioButton(text, parent);
+        break;
     }
     w->setObjectName(QString::fromUtf8(c.name));
     w->setAccessibleName(QString::fromUtf8(c.spoken));
@@ -138,6 +150,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button2 = take<QPushButton>(built, "Button2");
     Memo1 = take<QPlainTextEdit>(built, "Memo1");
     Button3 = take<QPushButton>(built, "Button3");
+    CheckBox1 = take<QCheckBox>(built, "CheckBox1");
+    SpinEdit1 = take<QSpinBox>(built, "SpinEdit1");
+    Label6 = take<QLabel>(built, "Label6");
+    SpinEdit2 = take<QSpinBox>(built, "SpinEdit2");
+    Label7 = take<QLabel>(built, "Label7");
+    RadioButton1 = take<QRadioButton>(built, "RadioButton1");
+    RadioButton2 = take<QRadioButton>(built, "RadioButton2");
+    RadioButton3 = take<QRadioButton>(built, "RadioButton3");
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
     // The brick and the landing panels: their captions are read.
@@ -156,6 +176,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     QWidget::setTabOrder(Edit1, Button2);
     QWidget::setTabOrder(Button2, Memo1);
     QWidget::setTabOrder(Memo1, Button3);
+    buildChoice();
 
     chrono = makeTimer("chrono", layout::kChronoInterval, this);
     alerte = makeTimer("alerte", layout::kAlerteInterval, this);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: bytes become a game played by the rules' own actions, against the recording
-// window; after every action the game's invariants must hold. The first eight bytes seed the random
-// source, every further byte is one action.
+// window; after every action the game's invariants must hold, whatever the games practise. The first
+// eight bytes seed the random source, every further byte is one action.
 #include "game/jeu.h"
 #include "game/random.h"
 #include "tests/fake_window.h"
@@ -59,7 +59,19 @@ void checkInvariants(const FakeWindow& w, const Explanations& help, int roundSiz
     check(fault.empty(), fault.c_str());
     // What only the recording window shows: the panels' captions, the range and the pace.
     if (jeu::GameStarted()) {
-        check(jeu::NumberRange >= jeu::kStartRange && jeu::NumberRange <= jeu::kWidestRange, "range out of bounds");
+        // A chosen range holds as it was chosen, the game's own from 2..10 on; a fall other than the
+        // game's own never speeds up.
+        const jeu::Squares& chosen = jeu::Practised.squares;
+        if (chosen.chosen())
+            check(jeu::Playable(chosen.first, chosen.last) && jeu::FirstNumber == chosen.first &&
+                      jeu::NumberRange == chosen.last - chosen.first + 1,
+                  "a chosen range did not hold");
+        else
+            check(jeu::FirstNumber == jeu::kLowestNumber && jeu::NumberRange >= jeu::kStartRange &&
+                      jeu::NumberRange <= jeu::kWidestRange,
+                  "range out of bounds");
+        if (jeu::Practised.fall != jeu::Fall::Ramp)
+            check(w.interval == jeu::kStartInterval, "a fall that is not the game's own sped up");
         for (int i = 1; i <= jeu::kColumns; ++i) {
             const jeu::TSlot& s = jeu::Slots[i];
             const auto shown = w.panels.find(s.Panel.id);
@@ -118,7 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (w.chronoRunning)
                 jeu::FallStep();
             break;
-        case 6:  // "Explications" or "Retourner au jeu"
+        case 6:  // "Explications" or "Retourner au jeu"; with the byte's high bit, what the next games
+                 // practise is chosen on them from the next two bytes
+            if (!help.shown && (data[i] & 0x80) && i + 2 < size) {
+                const int a = data[i + 1], b = data[i + 2];
+                i += 2;
+                jeu::Chosen.fall = static_cast<jeu::Fall>(b % 3);
+                jeu::Chosen.squares = {};
+                if (a & 1) {
+                    const int first = jeu::kLowestNumber + (a >> 1) % (jeu::kHighestNumber - jeu::kColumns);
+                    const int last = first + jeu::kColumns - 1 + (b >> 2) % (jeu::kHighestNumber - first - jeu::kColumns + 2);
+                    jeu::Chosen.squares = {first, last};
+                }
+            }
             if (!help.shown) {
                 help.resume = w.chronoRunning;
                 w.stopChrono();
@@ -134,8 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (score > jeu::Score) {
                     jeu::Score = score;
                     const jeu::Pace pace = jeu::PaceAt(score);
-                    jeu::NumberRange = pace.range;
-                    w.interval = pace.interval;
+                    if (!jeu::Practised.squares.chosen())
+                        jeu::NumberRange = pace.range;
+                    if (jeu::Practised.fall == jeu::Fall::Ramp)
+                        w.interval = pace.interval;
                 }
             }
             break;
