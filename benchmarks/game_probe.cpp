@@ -12,7 +12,7 @@
 #include "benchmarks/meters.h"
 #include "game/jeu.h"
 #include "game/random.h"
-#include "settings.h"
+#include "app/settings.h"
 #include "sound/player.h"
 #include "window/tform1.h"
 

@@ -8,7 +8,7 @@
 //   the player steers straight to the brick's panel and lands it, missing every fifth brick.
 #include "game/jeu.h"
 #include "game/random.h"
-#include "tests/fake_window.h"
+#include "harness/fake_window.h"
 #include "window/screen_reader.h"
 
 #include <QCoreApplication>

@@ -6,14 +6,15 @@
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libsdl2-dev libasound2-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
-               desktop-file-utils appstream dpkg-dev debhelper file lintian man-db
+               desktop-file-utils appstream debhelper file lintian man-db
                # a screen reader's whole chain: buses, window manager, speech, a braille display's driver
                dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
                brltty python3-brlapi
                # a sound server of the tests' own, its null sink recorded
                pulseaudio pulseaudio-utils)
 # What building for Windows needs on top of building: the cross compiler, the installer's maker, and
-# dpkg-dev for Debian's source of Qt; what testing that build needs: Wine, OCR and the resource reader.
+# dpkg-dev for Debian's source of Qt (the package tests' debhelper brings it too); what testing that
+# build needs: Wine, OCR and the resource reader.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix nsis zip dpkg-dev)
 WINDOWS_TEST_PACKAGES=(wine64 tesseract-ocr icoutils imagemagick unzip)
 

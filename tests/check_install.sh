@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 # An install of one's own: the program in the build's program folder (bin unless a packager chose
 # another), with what a desktop needs around it.
-bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+bindir=${TILEROOTS_INSTALL_BINDIR:?the build names where the program installs}
 bindir=${bindir:-bin}
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 [ -x "$work/prefix/$bindir/tileroots" ] || fail "an install to a prefix has no $bindir/tileroots"
@@ -35,7 +35,7 @@ for size in 32 48 64 128 256; do
 done
 file "$(echo "$work"/prefix/share/icons/hicolor/scalable/apps/*.svg)" | grep -q "SVG" || fail "no scalable icon"
 # The manual pages render without a single complaint from groff, in French and in English.
-for page in "$work"/prefix/share/man/man6/tileroots.6.gz "$work"/prefix/share/man/fr/man6/tileroots.6.gz; do
+for page in "$work"/prefix/share/man/man6/tileroots.6 "$work"/prefix/share/man/fr/man6/tileroots.6; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 > "$work/page.txt")
     [ -z "$warnings" ] || fail "groff complains about $page: $warnings"
     grep -q "tileroots" "$work/page.txt" || fail "$page renders empty"

@@ -149,7 +149,7 @@ fields)
     done
     [ "$(dpkg-deb -f "$first" Recommends)" = "qt6-wayland" ] || fail "the package does not recommend qt6-wayland"
     [ "$(dpkg-deb -f "$first" Section)" = "games" ] || fail "the package is not in the games section"
-    project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+    project_version=${TILEROOTS_VERSION:?the build names the version of the project}
     [ "$version" = "$project_version" ] || fail "the package's version, $version, is not the project's, $project_version"
     [ "$(dpkg-deb -f "$first" Maintainer)" = "$maintainer_name <$maintainer_address>" ] ||
         fail "the package's maintainer is not the one given: $(dpkg-deb -f "$first" Maintainer)"

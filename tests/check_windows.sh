@@ -25,7 +25,8 @@
 #                 as a school sets it: with squares=11-20, every brick of a game read by OCR is one of
 #                 11² to 20²; with fall=key, the brick waits at the top until Down (tests/check_choice.sh)
 #   portable      the zip, unpacked, starts and plays
-#   current-user  in a prefix of its own, the install for one user and its uninstaller
+#   current-user  in a prefix of its own, the install for one user and its uninstaller; then an install
+#                 elsewhere, with /D=, and its uninstaller
 #   uninstall     the uninstaller leaves the C: drive as it was and no registry key of the game's;
 #                 then STATE_DIR goes (TILEROOTS_KEEP_SCRATCH=1 keeps it)
 #
@@ -63,9 +64,11 @@ zips=("$windows_build"/tileroots-*-win64.zip)
 shopt -u nullglob
 [ ${#installers[@]} -gt 0 ] && [ ${#zips[@]} -gt 0 ] || skip "no Windows build in $windows_build (./package-windows makes one)"
 installer=${installers[0]} zip=${zips[0]}
-# Who the Windows build names as the game's maker, under whose name the installer keeps its key.
-developer=$(sed -n 's/^TILEROOTS_DEVELOPER:STRING=//p' "$windows_build/CMakeCache.txt")
-[ -n "$developer" ] || fail "the Windows build in $windows_build names no developer (TILEROOTS_DEVELOPER)"
+# The version and maker the Windows build was made with, as it writes them: the installer keeps its
+# key under the maker's name.
+[ -f "$windows_build/build-info.sh" ] || skip "the Windows build in $windows_build says nothing of itself (build-info.sh)"
+source "$windows_build/build-info.sh"
+developer=${TILEROOTS_BUILT_DEVELOPER:?} version=${TILEROOTS_BUILT_VERSION:?}
 developer_key="HKLM\\Software\\$developer"
 
 # The prefix the steps share; the current user's prefix is its own. Each step has its own screen and
@@ -221,7 +224,6 @@ resources)
     cmp -s -n "$(stat -c %s "$source_dir/data/icons/tileroots.ico")" "$scratch/icon.ico" \
         "$source_dir/data/icons/tileroots.ico" ||
         fail "the program's icon is not the game's (data/icons/tileroots.ico)"
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$windows_build/CMakeCache.txt")
     wrestool -x --raw -t 16 "$program_dir/tileroots.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null |
         tr -c '[:print:]' '\n' | grep -v '^$' >"$scratch/version.txt" || true
     for field in FileVersion ProductVersion; do
@@ -465,6 +467,17 @@ current-user)
     ! has_key "$user_uninstall_key" || fail "the uninstaller left the user's uninstall entry"
     tree | diff "$(dirname "$prefix")/before.txt" - || fail "the uninstaller left the user's files behind (above)"
     echo "installed for one user in their own folders and registry, and uninstalled without a trace"
+    # Elsewhere than the default folder: /D=, last on the command line.
+    "$wine" "$installer" /S '/D=C:\Jeux\TILEROOTS'
+    "$wineserver" -w
+    [ -f "$drive_c/Jeux/TILEROOTS/tileroots.exe" ] || fail "/D=C:\Jeux\TILEROOTS installed elsewhere"
+    check_installed_files "$drive_c/Jeux/TILEROOTS"
+    "$wine" 'C:\Jeux\TILEROOTS\Uninstall.exe' /S
+    "$wineserver" -w
+    # The folder the installer made for the install goes, its parent, which /D= named, stays.
+    left=$(tree | diff "$(dirname "$prefix")/before.txt" - | grep '^[<>]' | grep -v -x '> ./Jeux' || true)
+    [ -z "$left" ] || fail "the uninstaller left an install in C:\Jeux\TILEROOTS behind: $left"
+    echo "installed in C:\Jeux\TILEROOTS with /D=, and uninstalled from there"
     rm -rf "$(dirname "$prefix")"
     ;;
 uninstall)

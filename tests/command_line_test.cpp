@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line is answered before Qt looks for a screen: help and version anywhere, a wrong option
 // refused with status 2, a missing display said with status 1, Qt's own options left to Qt.
-#include "command_line.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 

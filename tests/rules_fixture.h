@@ -3,7 +3,7 @@
 
 #include "game/jeu.h"
 #include "game/random.h"
-#include "tests/fake_window.h"
+#include "harness/fake_window.h"
 #include "tests/invariants.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The player's choices (the sound, what a new game practises) kept across runs as Qt keeps a
 // program's settings, over a school's defaults for every account; what cannot be played passed over
 // and said; damaged, oversized or unwritable settings never in the way.
-#include "settings.h"
+#include "app/settings.h"
 
 #include <QDir>
 #include <QFile>

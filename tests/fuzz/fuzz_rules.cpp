@@ -4,7 +4,7 @@
 // eight bytes seed the random source, every further byte is one action.
 #include "game/jeu.h"
 #include "game/random.h"
-#include "tests/fake_window.h"
+#include "harness/fake_window.h"
 #include "tests/invariants.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
-#include "command_line.h"
-#include "settings.h"
+#include "app/command_line.h"
+#include "app/settings.h"
 #include "sound/player.h"
 #include "window/accessible_roles.h"
 #include "window/tform1.h"
