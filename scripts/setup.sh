@@ -66,14 +66,14 @@ windows_libraries() {
     windows_sdl=$(packaging/windows/build-sdl.sh | tail -1)
 }
 
-# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there, against
-# Qt and SDL for Windows (built first where windows_libraries has not found them yet).
+# Builds the game for 64-bit Windows in build-windows/ and makes its installer and zip there (the
+# windows workflow preset), against Qt and SDL for Windows (built first where windows_libraries has
+# not found them yet).
 build_for_windows() {
     [ -n "${windows_qt:-}" ] && [ -n "${windows_sdl:-}" ] || windows_libraries
-    TILEROOTS_WINDOWS_QT=$windows_qt TILEROOTS_WINDOWS_SDL=$windows_sdl cmake --preset windows \
-        -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
-    cmake --build --preset windows --parallel "$(nproc)"
-    (cd build-windows && cpack -C Release)
+    TILEROOTS_WINDOWS_QT=$windows_qt TILEROOTS_WINDOWS_SDL=$windows_sdl \
+        TILEROOTS_QT_HOST_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+        cmake --workflow --preset windows
 }
 
 # Configures and builds the preset named $1 (default: the game and its tests in build/).

@@ -7,7 +7,8 @@
 #             on its square or beside it; every brick shows one of 11² to 20², every panel one of
 #             their squares
 #   key       with fall=key: the brick stays at the top for 3 s, and a Down moves it one step, which
-#             it then keeps
+#             it then keeps; a squares=20-11 beside it, which cannot be played, is said in one line
+#             on the error output and passed over
 #
 # usage: check_choice.sh STEP X11_SESSION PROGRAM SOURCE_DIR
 # Windows reads the same from HKEY_LOCAL_MACHINE: check_windows.sh's `choice` step drives this script
@@ -33,7 +34,7 @@ if [ -z "${CHOICE_SCRATCH:-}" ]; then
         mkdir -p "$CHOICE_SCRATCH/xdg/tileroots" "$CHOICE_SCRATCH/home"
         case $step in
         squares) printf '[General]\nsquares=11-20\n' ;;
-        key) printf '[General]\nfall=key\n' ;;
+        key) printf '[General]\nfall=key\nsquares=20-11\n' ;;
         esac >"$CHOICE_SCRATCH/xdg/tileroots/tileroots.conf"
         export XDG_CONFIG_DIRS=$CHOICE_SCRATCH/xdg XDG_CONFIG_HOME=$CHOICE_SCRATCH/home
     fi
@@ -41,6 +42,12 @@ if [ -z "${CHOICE_SCRATCH:-}" ]; then
     X11_SESSION_STDERR=$CHOICE_SCRATCH/errors "$x11_session" "$program" "driven-by:$(realpath "$0")" ||
         fail "the game failed (above); its error output: $(cat "$CHOICE_SCRATCH/errors" 2>/dev/null)"
     cat "$CHOICE_SCRATCH/report"
+    if [ "$step" = key ] && [ "${CHOICE_SETTINGS:-}" != none ]; then
+        said=$(grep -c 'cannot be played' "$CHOICE_SCRATCH/errors" || true)
+        grep -q '^tileroots: squares=20-11 in .* cannot be played' "$CHOICE_SCRATCH/errors" && [ "$said" = 1 ] ||
+            fail "squares=20-11 was not said in one line on the error output: $(cat "$CHOICE_SCRATCH/errors")"
+        echo "squares=20-11 beside it was said in one line: $(grep 'cannot be played' "$CHOICE_SCRATCH/errors")"
+    fi
     [ ! -d "$CHOICE_SCRATCH/home" ] || [ -z "$(ls -A "$CHOICE_SCRATCH/home")" ] ||
         fail "the game wrote the player's settings, which nobody chose: $(ls -R "$CHOICE_SCRATCH/home")"
     exit 0

@@ -57,7 +57,8 @@ tarball_files() {
 
 # The packages the build step made: sets first and second (the .deb files) and version.
 made() {
-    [ -s "$state/first" ] && [ -s "$state/second" ] || fail "no packages were made (the package_build step failed)"
+    [ -s "$state/first" ] && [ -s "$state/second" ] ||
+        fail "no packages were made: ./test's distribution stage makes them (check_package.sh build)"
     first=$(cat "$state/first") second=$(cat "$state/second")
     version=$(dpkg-deb -f "$first" Version)
 }

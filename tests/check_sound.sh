@@ -98,12 +98,6 @@ stopped)
     exit 0
     ;;
 stopped-quiet)
-    # Inside a Debian package build's test step (where a build daemon, without PulseAudio, skips every
-    # step here), this step has failed under a full ./test: the game then said nothing of the stopped
-    # server and ended at once, which neither this step alone nor a package build alone reproduces.
-    # The step runs everywhere else.
-    [ -z "${DEB_RULES_REQUIRES_ROOT:-}" ] ||
-        skip "inside a Debian package build, where a build daemon has no sound server to stop"
     # The explanations hold the fall: nothing sounds, and the output closes 1.5 s after the last sound.
     # The server stops once it has; the next sounds try to open the output, which never answers.
     QUIET_FIRST=1 played_through STOP "the sound output does not answer" click:Button1 brick:3 click:Button2 \

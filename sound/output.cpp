@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sound/output.h"
+
+#include "sound/mixer.h"
+#include "sound/sdl_library.h"
+#include "sound/synth.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sound {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = Mixer::Clock;
+
+/// How long the output stays open with nothing to play: over a fall step at the slowest pace, so
+/// that it is not closed and opened again at every step of a game.
+constexpr auto kLinger = 1500ms;
+/// How long the output may take to open, close or ask for samples before the game stops waiting for
+/// it: a sound server that has stopped answering is given up, and the game goes on in silence.
+constexpr auto kStall = 2s;
+/// How long the speaker's end waits for its thread, which an output that does not answer can hold:
+/// the program does not wait on it to quit.
+constexpr auto kEndWait = 250ms;
+/// Frames of one block the output asks for: about 11 ms, a sound starts at the next block.
+constexpr int kBlockFrames = 512;
+
+/// A sound asked for and not yet made.
+struct Request {
+    Cue cue;
+    int delay = 0; ///< frames after `asked`
+    Clock::time_point asked;
+};
+
+} // namespace
+
+struct Output::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;  ///< something for the thread to do
+    std::condition_variable ended; ///< the thread is done
+    Phase phase = Phase::Closed;
+    Run run = Run::Running;
+    Clock::time_point busySince; ///< Opening, Closing: since when the thread is in SDL
+    std::vector<Request> requests;
+    Mixer mixer;
+
+    /// No more sound this run, said once (the phase is Silent from then on). With the mutex held.
+    void giveUp(const std::string& why)
+    {
+        if (phase == Phase::Silent)
+            return;
+        phase = Phase::Silent;
+        requests.clear();
+        mixer.clear();
+        std::fprintf(stderr, "tileroots: no sound: %s\n", why.c_str());
+    }
+
+    /// The output's callback, on SDL's own thread: the next block, held to the clock. SDL holds the
+    /// output's lock through it: a close waiting for that lock must not wait on the clock too.
+    static void callback(void* self, Uint8* out, int bytes)
+    {
+        auto& s = *static_cast<Shared*>(self);
+        const auto now = Clock::now();
+        Clock::time_point next;
+        bool open;
+        {
+            std::lock_guard lock(s.mutex);
+            next = s.mixer.mix(reinterpret_cast<float*>(out), bytes / static_cast<int>(2 * sizeof(float)), now);
+            open = s.phase == Phase::Open;
+        }
+        if (open && next > now)
+            std::this_thread::sleep_until(next);
+    }
+};
+
+namespace {
+
+/// The output's thread: its life from the first sound asked for to the speaker's end.
+class Thread {
+public:
+    explicit Thread(std::shared_ptr<Output::Shared> shared) : shared_(std::move(shared)) {}
+
+    void run()
+    {
+        Output::Shared& s = *shared_;
+        std::unique_lock lock(s.mutex);
+        while (s.run == Run::Running) {
+            if (!s.requests.empty()) {
+                make(lock);
+                continue;
+            }
+            const auto now = Clock::now();
+            switch (s.phase) {
+            case Phase::Closed:
+                if (s.mixer.playing())
+                    open(lock);
+                else
+                    s.wake.wait(lock);
+                break;
+            case Phase::Open:
+                if (s.mixer.stalled(now, kStall)) {
+                    // Its server no longer answers: closing it would wait for that server too.
+                    s.giveUp("the sound output stopped answering");
+                    leftOpen_ = std::exchange(device_, 0) != 0;
+                } else if (s.mixer.quietFor(now, kLinger)) {
+                    close(lock);
+                } else {
+                    s.wake.wait_for(lock, kLinger / 3);
+                }
+                break;
+            case Phase::Silent:
+                s.wake.wait(lock);
+                break;
+            case Phase::Opening:
+            case Phase::Closing:
+                break;  // the thread's own, inside open() and close()
+            }
+        }
+        if (s.phase == Phase::Open)
+            close(lock);
+        lock.unlock();
+        // SDL's end closes every output; one left to a server that does not answer would hold it.
+        if (initialised_ && !leftOpen_)
+            sdl_.QuitSubSystem(SDL_INIT_AUDIO);
+        lock.lock();
+        s.run = Run::Ended;
+        s.ended.notify_all();
+        // An output left to a server that stopped answering may yet call back into what it shares:
+        // this thread keeps that, and itself, to the end of the run.
+        if (leftOpen_)
+            s.ended.wait(lock, [] { return false; });
+    }
+
+private:
+    /// Makes the sounds asked for, off the lock, each starting as late as it was asked, less the time
+    /// it took to come here.
+    void make(std::unique_lock<std::mutex>& lock)
+    {
+        Output::Shared& s = *shared_;
+        const std::vector<Request> requests = std::exchange(s.requests, {});
+        lock.unlock();
+        std::vector<std::pair<Samples, long>> made;
+        for (const Request& r : requests) {
+            const auto waited = std::chrono::duration<double>(Clock::now() - r.asked).count();
+            made.emplace_back(Render(r.cue), std::max(0L, r.delay - static_cast<long>(waited * kRate)));
+        }
+        lock.lock();
+        if (s.phase == Phase::Silent)
+            return;
+        for (auto& [samples, delay] : made)
+            s.mixer.add(std::move(samples), delay);
+        s.mixer.heard(Clock::now());
+    }
+
+    void open(std::unique_lock<std::mutex>& lock)
+    {
+        Output::Shared& s = *shared_;
+        s.phase = Phase::Opening;
+        s.busySince = Clock::now();
+        lock.unlock();
+        std::string error;
+        const SDL_AudioDeviceID device = openDevice(error);
+        lock.lock();
+        if (s.phase != Phase::Opening) {
+            // Given up while it opened (play() found it too long in SDL): the output is left alone.
+            leftOpen_ = leftOpen_ || device != 0;
+            return;
+        }
+        if (device == 0) {
+            s.giveUp(error);
+            return;
+        }
+        device_ = device;
+        s.phase = Phase::Open;
+        s.mixer.restart(Clock::now());
+        sdl_.PauseAudioDevice(device_, 0);
+    }
+
+    /// Closes the output, which waits for its callback (which takes the lock) to end.
+    void close(std::unique_lock<std::mutex>& lock)
+    {
+        Output::Shared& s = *shared_;
+        s.phase = Phase::Closing;
+        s.busySince = Clock::now();
+        lock.unlock();
+        sdl_.CloseAudioDevice(std::exchange(device_, 0));
+        lock.lock();
+        if (s.phase == Phase::Closing)
+            s.phase = Phase::Closed;
+    }
+
+    SDL_AudioDeviceID openDevice(std::string& error)
+    {
+        if (!initialised_) {
+            if (!sdl_.load(error))
+                return 0;
+            // SDL's audio brings its events, which would take SIGINT and SIGTERM for a quit event
+            // that the game never reads: the game would no longer end when told to.
+            sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (sdl_.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                error = sdl_.GetError();
+                return 0;
+            }
+            initialised_ = true;
+        }
+        SDL_AudioSpec want{};
+        want.freq = kRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = kBlockFrames;
+        want.callback = &Output::Shared::callback;
+        want.userdata = shared_.get();
+        const SDL_AudioDeviceID device = sdl_.OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device == 0)
+            error = sdl_.GetError();
+        return device;
+    }
+
+    std::shared_ptr<Output::Shared> shared_;
+    SdlAudio sdl_;
+    SDL_AudioDeviceID device_ = 0;
+    bool initialised_ = false; ///< SDL's audio was started
+    bool leftOpen_ = false;    ///< an output was left to a server that stopped answering
+};
+
+} // namespace
+
+Output::Output() : shared_(std::make_shared<Shared>())
+{
+    std::thread([thread = Thread(shared_)]() mutable { thread.run(); }).detach();
+}
+
+Output::~Output()
+{
+    std::unique_lock lock(shared_->mutex);
+    shared_->run = Run::Ending;
+    shared_->wake.notify_one();
+    // The thread ends at once unless the output holds it: then it is left to end when it can.
+    shared_->ended.wait_for(lock, kEndWait, [this] { return shared_->run == Run::Ended; });
+}
+
+void Output::play(const Cue& cue, int delay)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        const auto now = Clock::now();
+        if (shared_->phase == Phase::Silent)
+            return;
+        if ((shared_->phase == Phase::Opening || shared_->phase == Phase::Closing) && now - shared_->busySince > kStall) {
+            shared_->giveUp("the sound output does not answer");
+            return;
+        }
+        shared_->requests.push_back({cue, std::max(delay, 0), now});
+    }
+    shared_->wake.notify_one();
+}
+
+std::unique_ptr<Speaker> SystemSpeaker()
+{
+    return std::make_unique<Output>();
+}
+
+} // namespace sound

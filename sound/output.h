@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "sound/speaker.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace sound {
+
+/// Where the system's output is in its life: one state at a time.
+enum class Phase : std::uint8_t {
+    Closed,  ///< no output open: nothing to play yet, or quiet a while
+    Opening, ///< the thread is in SDL's open
+    Open,    ///< the output plays, and asks for samples
+    Closing, ///< the thread is in SDL's close
+    Silent,  ///< no sound for the rest of the run: no output to open, or one that stopped answering
+};
+
+/// Where the output's thread is in its life.
+enum class Run : std::uint8_t {
+    Running, ///< it makes the sounds asked for and opens and closes the output
+    Ending,  ///< the speaker is gone: it closes what it opened, and ends
+    Ended,   ///< it is done
+};
+
+/// The system's output, through SDL: a thread of its own makes the samples asked for, opens the
+/// output when there is something to play and closes it again after a moment of quiet. An output
+/// that cannot be opened, or that stops answering, makes the rest of the run silent, said in one
+/// line on stderr. Neither play() nor the end waits on what the output does: the end waits for the
+/// thread a quarter of a second at most, and leaves it, with what it shares with the output, to end
+/// when it can, or with the program.
+class Output final : public Speaker {
+public:
+    Output();
+    ~Output() override;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void play(const Cue& cue, int delay) override;
+
+    /// What the thread, the output's callback and the speaker share; owned by the speaker and the thread.
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace sound
