@@ -44,7 +44,7 @@ install_missing() {
 # Lets apt fetch Debian's source packages (a deb-src entry for each Debian entry), where it cannot yet:
 # Qt for Windows is built from Debian's own source of the host's Qt.
 enable_debian_sources() {
-    if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+    if apt-cache showsrc qt6-base 2>/dev/null | grep '^Package: qt6-base$' >/dev/null; then
         return 0
     fi
     echo "Adding Debian's source packages to apt's sources (for Qt's source)"

@@ -22,7 +22,7 @@ bindir=${TILEROOTS_INSTALL_BINDIR:?the build names where the program installs}
 bindir=${bindir:-bin}
 cmake --install "$build" --prefix "$work/prefix" > /dev/null
 [ -x "$work/prefix/$bindir/tileroots" ] || fail "an install to a prefix has no $bindir/tileroots"
-if readelf -d "$work/prefix/$bindir/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
+if readelf -d "$work/prefix/$bindir/tileroots" | grep -E 'RUNPATH|RPATH' >/dev/null; then
     fail "the installed program has a RUNPATH"
 fi
 desktop=$(echo "$work"/prefix/share/applications/*.desktop)

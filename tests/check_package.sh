@@ -176,7 +176,7 @@ files)
     bad_modes=$(find "$work/root" -path "$work/root/DEBIAN" -prune -o \( -type d ! -perm 0755 -o -type f ! -perm 0644 \
                      ! -path "*/usr/games/tileroots" -o -perm /022 \) -printf '%m %P\n')
     [ -z "$bad_modes" ] || fail "modes dh_fixperms would not leave: $bad_modes"
-    if readelf -d "$work/root/usr/games/tileroots" | grep -q -E 'RUNPATH|RPATH'; then
+    if readelf -d "$work/root/usr/games/tileroots" | grep -E 'RUNPATH|RPATH' >/dev/null; then
         fail "the installed program has a RUNPATH: $(readelf -d "$work/root/usr/games/tileroots" | grep PATH)"
     fi
     version_said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/games/tileroots" --version)

@@ -81,7 +81,7 @@ count=${#left[@]}
 round=()
 for hit in $(seq "$count"); do
     read_new_brick "round-$hit"
-    printf '%s\n' "${left[@]}" | grep -q -x "$number" ||
+    printf '%s\n' "${left[@]}" | grep -x "$number" >/dev/null ||
         fail "brick $hit of the round shows $number², which is not among those left: ${left[*]}"
     round+=("$number")
     mapfile -t left < <(printf '%s\n' "${left[@]}" | grep -v -x "$number" || true)

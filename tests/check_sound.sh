@@ -16,8 +16,9 @@
 #                  default output: the game uses no more CPU than with the server
 #
 # usage: check_sound.sh STEP X11_SESSION PROGRAM
-# PROGRAM may be a script that starts the game another way (under Wine); TILEROOTS_SOUND_KEPT_ELSEWHERE
-# set says that its choice of sound is not kept in the Linux settings file.
+# PROGRAM may be a script that starts the game another way (under Wine), which keeps its settings
+# elsewhere: TILEROOTS_SOUND_SETTINGS then names a command that, given `muted`, succeeds where M's
+# choice is kept, and given `forget`, forgets the game's settings.
 # Skips (77) where PulseAudio or its tools are not installed.
 set -euo pipefail
 step=$1 x11_session=$2 program=$3
@@ -82,7 +83,7 @@ echo "no stream of the game on the server at look $i of 200"'
     echo "the game ended $ms ms after its window closed"
     lines=$(said | grep -c . || true)
     [ "$lines" -le 1 ] || fail "the game wrote $lines lines"
-    [ -z "$expected" ] || said | grep -q "^tileroots: no sound: $expected" ||
+    [ -z "$expected" ] || said | grep "^tileroots: no sound: $expected" >/dev/null ||
         fail "the game did not say: no sound: $expected"
     # Within 1 s, as a player sees it; 2 s leaves a busy machine its time.
     [ -n "$ms" ] && [ "$ms" -le 2000 ] || fail "the game took $ms ms to end after its window closed"
@@ -182,10 +183,13 @@ sleep 0.5
 kill "$recorder"
 wait "$recorder" 2> /dev/null || true
 recorder=
-# (A Windows program keeps it in the registry, which its test reads.)
 config_file=$XDG_CONFIG_HOME/tileroots/tileroots.conf
-[ -n "${TILEROOTS_SOUND_KEPT_ELSEWHERE:-}" ] || grep -qx 'sound=false' "$config_file" ||
-    fail "M did not keep the choice in $config_file"
+settings=${TILEROOTS_SOUND_SETTINGS:-}
+if [ -n "$settings" ]; then
+    "$settings" muted || fail "M did not keep the choice (above)"
+else
+    grep -qx 'sound=false' "$config_file" || fail "M did not keep the choice in $config_file"
+fi
 
 # The energy of each side between two marks (bytes), the last segment to the recording's end.
 mapfile -t marks < "$scratch/marks"
@@ -209,11 +213,14 @@ awk -v l="$fifth_l" -v r="$fifth_r" 'BEGIN { exit !(r > 1e9 && r > 3 * l) }' ||
 awk -v m="$((muted_l + muted_r))" -v s="$first_l" 'BEGIN { exit !(m < s / 10000) }' ||
     fail "after M the game was still heard"
 
-# No sound server, no sound card: the game plays in silence and says so once.
+# No sound server, no sound card: the game, with its sound on again, plays in silence and says so
+# once.
+[ -z "$settings" ] || "$settings" forget || fail "the game's settings could not be forgotten"
 PULSE_SERVER=unix:$scratch/none X11_SESSION_STDERR=$scratch/stderr XDG_CONFIG_HOME=$scratch/config-silent \
     "$x11_session" "$program" click:Button1 brick:3 key:Left brick:2 land wait:500 ||
     fail "the game did not play without a sound server"
 lines=$(said | grep -c . || true)
 echo "without a sound server the game said: $(said)"
-[ "$lines" -le 1 ] || fail "without a sound server the game wrote $lines lines"
+[ "$lines" -eq 1 ] && said | grep '^tileroots: no sound: ' >/dev/null ||
+    fail "without a sound server the game did not say so in one line"
 echo "the sounds were heard where the brick landed, and not after M"

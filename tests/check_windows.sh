@@ -227,7 +227,7 @@ resources)
     wrestool -x --raw -t 16 "$program_dir/tileroots.exe" | iconv -f UTF-16LE -t UTF-8 2>/dev/null |
         tr -c '[:print:]' '\n' | grep -v '^$' >"$scratch/version.txt" || true
     for field in FileVersion ProductVersion; do
-        grep -A1 -x "$field" "$scratch/version.txt" | grep -q -x "$version" || fail "the program's $field is not $version"
+        grep -A1 -x "$field" "$scratch/version.txt" | grep -x "$version" >/dev/null || fail "the program's $field is not $version"
     done
     grep -q 'square numbers' "$scratch/version.txt" || fail "the program's version resource has no description"
     echo "the program's icon is the game's; its version resource says $version"
@@ -286,18 +286,23 @@ sound)
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv=d"
     installed_game
     settings_key='HKCU\Software\tileroots\tileroots'
-    # reg, with no screen, leaves a Wine server whose desktop has none for 3 s: the game must not
-    # start in it.
-    forget_settings() {
-        "$wine" reg delete 'HKCU\Software\tileroots' /f >/dev/null 2>&1 || true
-        "$wineserver" -k 2>/dev/null || true
-    }
-    forget_settings
-    TILEROOTS_SOUND_KEPT_ELSEWHERE=1 "$source_dir/tests/check_sound.sh" heard "$x11_session" "$scratch/installed-game" ||
-        fail "under Wine the sounds were not heard as on Linux (above)"
-    "$wine" reg query "$settings_key" /v sound 2>/dev/null | grep -q -i 'sound.*false' ||
-        fail "M did not keep the choice in $settings_key"
-    forget_settings
+    # The game's settings as check_sound.sh asks for them: M's choice kept in the user's registry,
+    # or the settings forgotten. reg, with no screen, leaves a Wine server whose desktop has none for
+    # 3 s: the game must not start in it.
+    cat >"$scratch/registry-settings" <<EOF
+#!/bin/sh
+case \$1 in
+muted) "$wine" reg query '$settings_key' /v sound 2>/dev/null | grep -i 'sound.*false' >/dev/null ||
+    { echo "M did not keep the choice in $settings_key" >&2; exit 1; } ;;
+forget) "$wine" reg delete 'HKCU\Software\tileroots' /f >/dev/null 2>&1 || true ;;
+esac
+"$wineserver" -k 2>/dev/null || true
+EOF
+    chmod +x "$scratch/registry-settings"
+    "$scratch/registry-settings" forget
+    TILEROOTS_SOUND_SETTINGS=$scratch/registry-settings "$source_dir/tests/check_sound.sh" heard "$x11_session" \
+        "$scratch/installed-game" || fail "under Wine the sounds were not heard as on Linux (above)"
+    "$scratch/registry-settings" forget
     echo "under Wine the sounds are heard where the bricks land, M silences them and is kept in $settings_key"
     ;;
 screen-reader)

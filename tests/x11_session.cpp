@@ -476,12 +476,12 @@ int main(int argc, char* argv[])
     xharness::SendDeleteWindow(dpy, win);
     const auto closed = Clock::now();
     int status = 0;
-    if (!xharness::WaitForExit(game, status, std::chrono::seconds(20))) {
+    const bool ended = xharness::WaitForExit(game, status, std::chrono::seconds(20));
+    if (!ended)
         xharness::Kill(game);
-        return fail("the program did not end within 20 s of WM_DELETE_WINDOW");
-    }
-    std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
-              << " ms after WM_DELETE_WINDOW\n";
+    else
+        std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
+                  << " ms after WM_DELETE_WINDOW\n";
     XCloseDisplay(dpy);
 
     std::ifstream errFile(errPath);
@@ -489,6 +489,8 @@ int main(int argc, char* argv[])
     errText << errFile.rdbuf();
     unlink(errPath.c_str());
     const std::string err = errText.str();
+    if (!ended)  // what the program said may tell where it was held
+        return fail("the program did not end within 20 s of WM_DELETE_WINDOW; its error output:\n" + err);
     if (const char* keep = std::getenv("X11_SESSION_STDERR"))  // for a test that reads what the program said
         std::ofstream(keep) << err;
     if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos)
