@@ -60,7 +60,7 @@ std::optional<jeu::Fall> readFall(const QString& text)
 }
 
 /// One key from the player's settings, else the school's, read by `read`; a value that cannot be
-/// played is told in `complaints` and passed over.
+/// played (that `read` refuses) is told in `complaints`, with its `meaning`, and passed over.
 template <typename T, typename Read>
 std::optional<T> lookUp(const QString& key, QSettings* const (&stores)[2], Read read, const QString& meaning,
                         QStringList* complaints)
@@ -84,11 +84,10 @@ Settings Load(QSettings& own, QSettings& school, QStringList* complaints)
 {
     QSettings* const stores[2] = {readable(own) ? &own : nullptr, readable(school) ? &school : nullptr};
     Settings s;
-    for (QSettings* store : stores)
-        if (store && store->contains(kSound)) {
-            s.sound = !saysOff(store->value(kSound).toString());
-            break;
-        }
+    // Any value of the sound's is read: what is not "off" is on.
+    const auto soundOn = [](const QString& text) { return std::optional<bool>(!saysOff(text)); };
+    if (const auto sound = lookUp<bool>(kSound, stores, soundOn, QString(), complaints))
+        s.sound = *sound;
     if (const auto squares = lookUp<jeu::Squares>(kSquares, stores, readSquares,
                                                   QStringLiteral("FIRST-LAST, from 2 to 255, five numbers at least, "
                                                                  "or ramp"),

@@ -137,11 +137,8 @@ QString StateReading(int column)
 
 void StateLine::setText(const QString& text)
 {
-    if (text == text_)
-        return;
-    const QString before = std::exchange(text_, text);
-    QAccessibleTextUpdateEvent changed(this, 0, before, text_);
-    QAccessible::updateAccessibility(&changed);
+    if (text != text_)
+        tell(replace(text));
 }
 
 QString StateLine::replace(const QString& text)
@@ -167,7 +164,7 @@ Narrator::Narrator(QWidget* window, BevelPanel* brick, const std::vector<BevelPa
     notice_->hide();
     state_ = unseen<StateLine>(window);
     state_->setObjectName(QStringLiteral("etat"));
-    state_->setText(StateReading(jeu::ColumnAt(brick->x())));
+    state_->setText(stateNow());
     panels_.emplace_back(brick, brick->text());
     for (BevelPanel* panel : panels)
         panels_.emplace_back(panel, panel->text());
