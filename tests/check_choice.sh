@@ -20,13 +20,12 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+source "$(dirname "$0")/driven_by.sh"
 
 if [ -z "${CHOICE_SCRATCH:-}" ]; then
     [ $# -eq 4 ] || { echo "usage: $0 STEP X11_SESSION PROGRAM SOURCE_DIR" >&2; exit 2; }
     step=$1 x11_session=$2 program=$3 source_dir=$4
-    for tool in tesseract convert Xvfb; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tesseract-ocr, imagemagick, xvfb)"; exit 77; }
-    done
+    need_sight_tools
     CHOICE_SCRATCH=$(mktemp -d)
     trap '[ -n "${TILEROOTS_KEEP_SCRATCH:-}" ] && echo "kept $CHOICE_SCRATCH" || rm -rf "$CHOICE_SCRATCH"' EXIT
     if [ "${CHOICE_SETTINGS:-}" != none ]; then
@@ -53,14 +52,8 @@ if [ -z "${CHOICE_SCRATCH:-}" ]; then
     exit 0
 fi
 
-# From here on, x11_session reads the steps on standard output and answers each on standard input.
+# From here on, the session plays the steps this script says (say, land_on).
 scratch=$CHOICE_SCRATCH read_window=$CHOICE_READ_WINDOW
-say() {
-    local answer
-    echo "$1"
-    read -r answer
-    [ "$answer" = ok ] || fail "the step $1 failed"
-}
 
 say click:Button1
 case $CHOICE_STEP in
@@ -80,17 +73,7 @@ squares)
         bricks+=("$number²")
         target=$column
         [ "$landing" -gt 2 ] && target=$((column % 5 + 1))
-        if [ "$landing" -lt 12 ]; then
-            echo "$target" >"$scratch/column"
-            say "steer-to:$scratch/column"
-        else
-            # The last brings no next brick: steered and dropped by keys alone.
-            moves=$((target - 3))
-            [ "$moves" -lt 0 ] && say "key:Left*$((-moves))"
-            [ "$moves" -gt 0 ] && say "key:Right*$moves"
-            say key:Down*12
-            say wait:500
-        fi
+        land_on "$target" "$([ "$landing" -eq 12 ] && echo yes || echo no)"
     done
     say "shot:$scratch/lost.ppm"
     "$read_window" lost "$scratch/lost.ppm" >/dev/null || fail "the game did not end lost"

@@ -14,12 +14,11 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+source "$(dirname "$0")/driven_by.sh"
 
 if [ -z "${REVIEW_SCRATCH:-}" ]; then
     [ $# -eq 3 ] || { echo "usage: $0 X11_SESSION PROGRAM SOURCE_DIR" >&2; exit 2; }
-    for tool in tesseract convert Xvfb; do
-        command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (tesseract-ocr, imagemagick, xvfb)"; exit 77; }
-    done
+    need_sight_tools
     REVIEW_SCRATCH=$(mktemp -d)
     # TILEROOTS_KEEP_SCRATCH=1 keeps the pictures to look at.
     trap '[ -n "${TILEROOTS_KEEP_SCRATCH:-}" ] && echo "kept $REVIEW_SCRATCH" || rm -rf "$REVIEW_SCRATCH"' EXIT
@@ -29,36 +28,14 @@ if [ -z "${REVIEW_SCRATCH:-}" ]; then
     exit 0
 fi
 
-# From here on, x11_session reads the steps on standard output and answers each on standard input.
+# From here on, the session plays the steps this script says (say, land_on).
 scratch=$REVIEW_SCRATCH read_window=$REVIEW_READ_WINDOW
-say() {
-    local answer
-    echo "$1"
-    read -r answer
-    [ "$answer" = ok ] || fail "the step $1 failed"
-}
 
 # Reads the new brick at the top of the middle column: sets `column` (its square's panel) and `number`.
 read_new_brick() {
     say brick:3
     say "shot:$scratch/$1.ppm"
     read -r column number < <("$read_window" brick "$scratch/$1.ppm") || fail "$1: the brick cannot be read"
-}
-
-# Lands the brick in play on `column`. The last brick of a game or of a round brings no next one, so it
-# is steered and dropped by keys alone.
-land_on() {
-    local target=$1 last=$2 moves
-    if [ "$last" = no ]; then
-        echo "$target" >"$scratch/column"
-        say "steer-to:$scratch/column"
-        return
-    fi
-    moves=$((target - 3))
-    [ "$moves" -lt 0 ] && say "key:Left*$((-moves))"
-    [ "$moves" -gt 0 ] && say "key:Right*$moves"
-    say key:Down*12
-    say wait:500
 }
 
 say click:Button1
