@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "sound/player.h"
 #include "window/accessible_roles.h"
+#include "window/choice_panel.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ int main(int argc, char* argv[])
     // --mute silences this run alone; M changes the choice and keeps it.
     form.setPlayer(std::make_unique<sound::Player>(sound::SystemSpeaker(), kept.sound && !decision.mute,
                                                    [&own](bool on) { settings::SaveSound(own, on); }));
-    form.setChoice(kept.choice);
+    form.Choix->setChoice(kept.choice);
     form.setChoiceKeeper([&own](const jeu::Choice& choice) { settings::SaveChoice(own, choice); });
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();

@@ -78,11 +78,7 @@ Told play(int bricks)
         act();
         told.push_back(win.events);
     };
-    handler([] {
-        jeu::ResetDisplay();
-        jeu::InitGame();
-        jeu::LaunchBrick();
-    });
+    handler([] { jeu::NewGame(); });
     for (int brick = 1; brick <= bricks && jeu::GameInPlay(); ++brick) {
         int column = brick % 5 == 0 ? jeu::TargetSlot % jeu::kColumns + 1 : jeu::TargetSlot;
         while (jeu::ColumnAt(win.left) > column)

@@ -14,7 +14,6 @@ std::uint8_t TargetSlot = 0;
 std::uint8_t Misses = 0;
 std::uint8_t NumberRange = 0;
 std::uint8_t FirstNumber = kLowestNumber;
-Choice Chosen;
 Choice Practised;
 std::vector<MissedSquare> Missed;
 bool Practising = false;
@@ -46,7 +45,6 @@ void ResetModule()
     Misses = 0;
     NumberRange = 0;
     FirstNumber = kLowestNumber;
-    Chosen = {};
     Practised = {};
     Missed.clear();
     Practising = false;
@@ -123,11 +121,11 @@ std::int16_t nextPracticeNumber()
 
 } // namespace
 
-void InitGame()
+void InitGame(const Choice& choice)
 {
     Practising = false;
     PracticeLeft.clear();
-    Practised = Chosen;
+    Practised = choice;
     Squares& squares = Practised.squares;
     if (squares.chosen() && !Playable(squares.first, squares.last))
         squares = {};
@@ -147,6 +145,22 @@ void InitPractice()
     // The numbers the game had reached, which every reviewed number lies within: a chosen range, or
     // the game's own as far as they had widened.
     startCounting(NumberRange);
+}
+
+void NewGame(const Choice& choice)
+{
+    ResetDisplay();
+    InitGame(choice);
+    LaunchBrick();
+}
+
+void NewPractice()
+{
+    if (Missed.empty())
+        return;
+    ResetDisplay();
+    InitPractice();
+    LaunchBrick();
 }
 
 bool PracticeWon()

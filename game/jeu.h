@@ -98,10 +98,8 @@ extern std::uint8_t Misses;
 extern std::uint8_t NumberRange;
 /// The lowest number a draw can give: 2, but in a game of a chosen range, its first number.
 extern std::uint8_t FirstNumber;
-/// What the next new game will practise; the window sets it as the player chooses.
-extern Choice Chosen;
-/// What the game in play practises: the choice as it stood when the game began. A practice round
-/// after a loss goes on with the lost game's.
+/// What the game in play practises: the choice it was started with. A practice round after a loss
+/// goes on with the lost game's.
 extern Choice Practised;
 /// The squares missed in the current game or practice round, once each, by increasing number; kept in
 /// memory only, and cleared when the next game or round starts.
@@ -208,8 +206,8 @@ bool AllDistinct();
 /// Clears the window for a new game: white play area, "Nouvelle partie" and "Perdu !" hidden, empty score.
 void ResetDisplay();
 /// Resets the counters and the speed, fills the board with five different numbers and shows the brick;
-/// the game practises what is Chosen now, a range chosen that cannot be played being the game's own.
-void InitGame();
+/// the game practises `choice`, a range chosen that cannot be played being the game's own.
+void InitGame(const Choice& choice = {});
 /// Chooses the next target and starts a new brick falling from the top middle (the fall timer started,
 /// but in a game that falls by the player's key alone). In a practice round the target is one of the
 /// numbers still to be hit, placed on the board if it is not there yet.
@@ -218,6 +216,11 @@ void LaunchBrick();
 /// counters and pace as a new game's, numbers drawn from the range the last game or round ended at.
 /// Does nothing when there is nothing to review.
 void InitPractice();
+/// "Nouvelle partie": ResetDisplay, InitGame and LaunchBrick, in this order; a game of `choice`.
+void NewGame(const Choice& choice = {});
+/// "Revoir ces carrés": ResetDisplay, InitPractice and LaunchBrick, in this order; nothing at all when
+/// there is nothing to review.
+void NewPractice();
 /// Whether a practice round has ended with every reviewed square hit.
 bool PracticeWon();
 

@@ -33,7 +33,7 @@ class RangeTest : public RulesTest, public ::testing::WithParamInterface<RangeRo
 TEST_P(RangeTest, EveryBrickAndPanelOfAGameComeFromTheRangeChosen)
 {
     const auto [first, last] = GetParam();
-    Chosen.squares = {first, last};
+    chosen.squares = {first, last};
     std::set<int> bricks, panels;
     newGame();
     for (int landing = 0; landing < 400; ++landing) {
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RangeTest,
 
 TEST_F(RulesTest, AChosenRangeNeverWidensUpToTheScoreCeiling)
 {
-    Chosen.squares = {11, 20};
+    chosen.squares = {11, 20};
     newGame();
     while (Score < kHighestScore) {
         hit();
@@ -95,7 +95,7 @@ class UnplayableRangeTest : public RulesTest, public ::testing::WithParamInterfa
 TEST_P(UnplayableRangeTest, IsPlayedAsTheGamesOwnNumbers)
 {
     EXPECT_FALSE(Playable(GetParam().first, GetParam().last));
-    Chosen.squares = {GetParam().first, GetParam().last};
+    chosen.squares = {GetParam().first, GetParam().last};
     newGame();
     EXPECT_FALSE(Practised.squares.chosen());
     EXPECT_EQ(FirstNumber, 2);
@@ -119,7 +119,7 @@ TEST(Playable, TakesFromTwoToTwoHundredFiftyFiveAndAtLeastFiveNumbers)
 
 TEST_F(RulesTest, AFallByTheKeyStartsNoTimerAndEachDropIsAStep)
 {
-    Chosen.fall = Fall::Key;
+    chosen.fall = Fall::Key;
     newGame();
     EXPECT_EQ(win.chronoStarts, 0);
     EXPECT_FALSE(win.chronoRunning);
@@ -147,7 +147,7 @@ TEST_F(RulesTest, AFallByTheKeyStartsNoTimerAndEachDropIsAStep)
 
 TEST_F(RulesTest, ASteadyFallNeverSpeedsUp)
 {
-    Chosen.fall = Fall::Steady;
+    chosen.fall = Fall::Steady;
     newGame();
     win.interval = -1;  // any telling of the interval would show
     while (Score < 1000)
@@ -167,7 +167,7 @@ class FallPaceTest : public RulesTest, public ::testing::WithParamInterface<Fall
 
 TEST_P(FallPaceTest, TheFallFollowsItsChoiceAsTheScoreGrows)
 {
-    Chosen = {.squares = {11, 20}, .fall = GetParam().fall};
+    chosen = {.squares = {11, 20}, .fall = GetParam().fall};
     newGame();
     while (Score < GetParam().score)
         hit();
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FallPaceTest,
 TEST_F(RulesTest, AChoiceHoldsFromTheNextGameNotTheOneInPlay)
 {
     newGame();
-    Chosen = {.squares = {30, 40}, .fall = Fall::Key};
+    chosen = {.squares = {30, 40}, .fall = Fall::Key};
     for (int i = 0; i < 5; ++i) {
         hit();
         for (int n : board())
@@ -194,7 +194,7 @@ TEST_F(RulesTest, AChoiceHoldsFromTheNextGameNotTheOneInPlay)
     while (Misses < kLosingMiss)  // "Nouvelle partie" shows again at the loss
         miss();
     newGame();
-    EXPECT_EQ(Practised, Chosen);
+    EXPECT_EQ(Practised, chosen);
     for (int n : board()) {
         EXPECT_GE(n, 30);
         EXPECT_LE(n, 40);
@@ -204,16 +204,15 @@ TEST_F(RulesTest, AChoiceHoldsFromTheNextGameNotTheOneInPlay)
 
 TEST_F(RulesTest, APracticeRoundAfterAGameInAChosenRangeStaysInIt)
 {
-    Chosen = {.squares = {13, 19}, .fall = Fall::Steady};
+    chosen = {.squares = {13, 19}, .fall = Fall::Steady};
     newGame();
     for (int i = 0; i < 25; ++i)
         hit();
     while (Misses < kLosingMiss)
         miss();
     ASSERT_FALSE(Missed.empty());
-    Chosen = {};  // changed after the loss: the round goes on with the lost game's
-    InitPractice();
-    LaunchBrick();
+    chosen = {};  // changed after the loss: the round goes on with the lost game's
+    NewPractice();
     while (!PracticeWon()) {
         ASSERT_TRUE(BoardIsSound(win));
         for (int n : board()) {

@@ -53,12 +53,7 @@ protected:
     }
 
     /// "Revoir ces carrés": the three operations in the order the button runs them.
-    void practise()
-    {
-        ResetDisplay();
-        InitPractice();
-        LaunchBrick();
-    }
+    void practise() { NewPractice(); }
 };
 
 // ---- The record of a game's misses ----

@@ -52,13 +52,8 @@ protected:
     /// How many scripted draws are still unused.
     std::size_t unusedDraws() const { return scripted_.size(); }
 
-    /// "Nouvelle partie": the three operations in the order the button runs them.
-    void newGame()
-    {
-        jeu::ResetDisplay();
-        jeu::InitGame();
-        jeu::LaunchBrick();
-    }
+    /// "Nouvelle partie", as the button runs it: a game of what is `chosen` now.
+    void newGame() { jeu::NewGame(chosen); }
 
     /// Steers the brick over `column` and lets it fall until it lands.
     void landAt(int column)
@@ -83,6 +78,8 @@ protected:
     void miss() { landAt(jeu::TargetSlot % jeu::kColumns + 1); }
 
     FakeWindow win;
+    /// What is chosen on the explanations, which the next newGame() practises.
+    jeu::Choice chosen;
 
 private:
     std::deque<std::uint32_t> scripted_;

@@ -85,7 +85,7 @@ public:
             const char* name;
         };
         // Where the controls are in a fresh window, from the layout: a button that moved is still clicked.
-        static const auto middle = [](const char* name) { return layout::Find(name).geometry.center(); };
+        static const auto middle = [](const char* name) { return layout::Place(name).center(); };
         static const Place places[] = {
             {middle("Button1"), "Nouvelle partie"},
             {middle("Button2"), "Explications"},
@@ -99,10 +99,10 @@ public:
             // What the next games practise, on the explanations: the squares' box, each number's
             // arrows up and down, each fall.
             {middle("CheckBox1"), "choose the squares"},
-            {layout::Find("SpinEdit1").geometry.topRight() + QPoint(-6, 6), "first number up"},
-            {layout::Find("SpinEdit1").geometry.bottomRight() + QPoint(-6, -6), "first number down"},
-            {layout::Find("SpinEdit2").geometry.topRight() + QPoint(-6, 6), "last number up"},
-            {layout::Find("SpinEdit2").geometry.bottomRight() + QPoint(-6, -6), "last number down"},
+            {layout::Place("SpinEdit1").topRight() + QPoint(-6, 6), "first number up"},
+            {layout::Place("SpinEdit1").bottomRight() + QPoint(-6, -6), "first number down"},
+            {layout::Place("SpinEdit2").topRight() + QPoint(-6, 6), "last number up"},
+            {layout::Place("SpinEdit2").bottomRight() + QPoint(-6, -6), "last number down"},
             {middle("RadioButton1"), "a fall that speeds up"},
             {middle("RadioButton2"), "a steady fall"},
             {middle("RadioButton3"), "a fall by the key"},

@@ -3,6 +3,7 @@
 // alone or the mouse, each control named for a screen reader; a choice holds from the next game, not
 // the one in play, and is handed on to be kept; the explanations still hold the fall and give it back.
 #include "tests/window_fixture.h"
+#include "window/choice_panel.h"
 #include "window/layout.h"
 
 #include <QAccessible>
@@ -10,6 +11,8 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <set>
 
@@ -37,6 +40,21 @@ private:
         QCOMPARE(focusName(), name);
     }
 
+    /// The choice's control called `name`.
+    template <typename T = QWidget>
+    T* control(const char* name) const
+    {
+        auto* w = form->Choix->findChild<T*>(QString::fromUtf8(name));
+        Q_ASSERT(w);
+        return w;
+    }
+    QCheckBox* squares() const { return control<QCheckBox>("CheckBox1"); }
+    QSpinBox* first() const { return control<QSpinBox>("SpinEdit1"); }
+    QSpinBox* last() const { return control<QSpinBox>("SpinEdit2"); }
+    QRadioButton* fall(int k) const { return control<QRadioButton>(k == 1 ? "RadioButton1" : k == 2 ? "RadioButton2" : "RadioButton3"); }
+    /// What the next game would practise.
+    jeu::Choice next() const { return form->Choix->choice(); }
+
     /// The numbers on the board now.
     static std::set<int> board()
     {
@@ -58,21 +76,34 @@ private Q_SLOTS:
 
     void theControlsShowWithTheExplanationsAlone()
     {
-        for (const char* name : layout::kChoiceControls)
-            QVERIFY2(form->findChild<QWidget*>(name)->isHidden(), name);
+        QVERIFY(form->Choix->isHidden());
         Click(*form, form->Button2);
-        for (const char* name : layout::kChoiceControls) {
-            auto* w = form->findChild<QWidget*>(name);
-            QVERIFY2(w->isVisible(), name);
-            // On the explanations, below their text and clear of "Retourner au jeu".
-            QVERIFY(form->Memo1->geometry().contains(w->geometry()));
-            QVERIFY(!w->geometry().intersects(form->Button3->geometry()));
+        const QRect choice = form->Choix->geometry();
+        for (const layout::Control& c : layout::kChoiceControls) {
+            auto* w = control(c.name);
+            QVERIFY2(w->isVisible(), c.name);
+            // On the explanations, clear of "Retourner au jeu", where the layout places it.
+            const QRect inWindow(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+            QCOMPARE(inWindow, layout::Place(c.name));
+            QVERIFY(form->Memo1->geometry().contains(inWindow));
+            QVERIFY(!inWindow.intersects(form->Button3->geometry()));
         }
-        QVERIFY(!form->SpinEdit1->isEnabled());  // nothing chosen: the game's own squares
-        QVERIFY(form->RadioButton1->isChecked());
+        // One group, between the end of the text and "Retourner au jeu": the text's last line ends
+        // above it, and nothing of it lies beside the button.
+        QVERIFY(choice.bottom() < form->Button3->geometry().top());
+        auto* memo = form->Memo1;
+        const QTextBlock lastLine = memo->document()->lastBlock();
+        QVERIFY(lastLine.isValid() && !lastLine.text().isEmpty());
+        QTest::qWait(0);
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const int textEnd = memo->viewport()->mapTo(form.get(), memo->cursorRect(end).bottomLeft()).y();
+        QVERIFY2(textEnd <= choice.top(), qPrintable(QStringLiteral("the text ends at %1, the choice begins at %2")
+                                                         .arg(textEnd).arg(choice.top())));
+        QVERIFY(!first()->isEnabled());  // nothing chosen: the game's own squares
+        QVERIFY(fall(1)->isChecked());
         Click(*form, form->Button3);
-        for (const char* name : layout::kChoiceControls)
-            QVERIFY2(form->findChild<QWidget*>(name)->isHidden(), name);
+        QVERIFY(form->Choix->isHidden());
     }
 
     void eachControlHasAFrenchName_data()
@@ -104,36 +135,38 @@ private Q_SLOTS:
         QVERIFY(form->Memo1->isVisible());
         tabTo("CheckBox1");
         Press(*form, Qt::Key_Space);
-        QVERIFY(form->CheckBox1->isChecked());
-        QCOMPARE(jeu::Chosen.squares, (jeu::Squares{2, 12}));
+        QVERIFY(squares()->isChecked());
+        QCOMPARE(next().squares, (jeu::Squares{2, 12}));
         Press(*form, Qt::Key_Tab);
         QCOMPARE(focusName(), QString("SpinEdit1"));
         for (int i = 0; i < 9; ++i)
             Press(*form, Qt::Key_Up);
-        QCOMPARE(form->SpinEdit1->value(), 11);
-        QCOMPARE(form->SpinEdit2->value(), 15);  // pushed up: five numbers at least
+        QCOMPARE(first()->value(), 11);
+        QCOMPARE(last()->value(), 15);  // pushed up: five numbers at least
         Press(*form, Qt::Key_Tab);
         QCOMPARE(focusName(), QString("SpinEdit2"));
         for (int i = 0; i < 5; ++i)
             Press(*form, Qt::Key_Up);
-        QCOMPARE(jeu::Chosen.squares, (jeu::Squares{11, 20}));
+        QCOMPARE(next().squares, (jeu::Squares{11, 20}));
         // The falls are one stop, their arrows go from one to the next.
         Press(*form, Qt::Key_Tab);
         QCOMPARE(focusName(), QString("RadioButton1"));
         Press(*form, Qt::Key_Right);
         QCOMPARE(focusName(), QString("RadioButton2"));
-        QVERIFY(form->RadioButton2->isChecked());
-        QCOMPARE(jeu::Chosen.fall, jeu::Fall::Steady);
+        QVERIFY(fall(2)->isChecked());
+        QCOMPARE(next().fall, jeu::Fall::Steady);
         Press(*form, Qt::Key_Right);
-        QVERIFY(form->RadioButton3->isChecked());
-        QCOMPARE(jeu::Chosen.fall, jeu::Fall::Key);
-        // Then "Retourner au jeu", and back in the game with it.
+        QVERIFY(fall(3)->isChecked());
+        QCOMPARE(next().fall, jeu::Fall::Key);
+        // The last stop: Tab goes round to the score, the text, then "Retourner au jeu", which goes
+        // back in the game.
         Press(*form, Qt::Key_Tab);
-        QCOMPARE(focusName(), QString("Button3"));
+        QCOMPARE(focusName(), QString("Edit1"));
+        tabTo("Button3");
         Press(*form, Qt::Key_Return);
         QVERIFY(form->Memo1->isHidden());
         const jeu::Choice wanted{.squares = {11, 20}, .fall = jeu::Fall::Key};
-        QCOMPARE(form->choice(), wanted);
+        QCOMPARE(next(), wanted);
         QVERIFY(!kept.empty());
         QCOMPARE(kept.back(), wanted);
         // Handed on once a change: no choice twice in a row.
@@ -141,35 +174,35 @@ private Q_SLOTS:
             QVERIFY(!(kept[i] == kept[i - 1]));
         // Unchecked again: the game's own squares, the numbers kept for next time.
         Click(*form, form->Button2);
-        form->CheckBox1->click();
-        QCOMPARE(jeu::Chosen.squares, jeu::Squares{});
-        QVERIFY(!form->SpinEdit1->isEnabled());
-        QCOMPARE(form->SpinEdit1->value(), 11);
+        squares()->click();
+        QCOMPARE(next().squares, jeu::Squares{});
+        QVERIFY(!first()->isEnabled());
+        QCOMPARE(first()->value(), 11);
     }
 
     void aRangeAlwaysHoldsFiveNumbers()
     {
         Click(*form, form->Button2);
-        form->CheckBox1->click();
-        form->SpinEdit2->setValue(6);
-        QCOMPARE(form->SpinEdit1->value(), 2);
-        form->SpinEdit1->setValue(251);
-        QCOMPARE(form->SpinEdit2->value(), 255);
-        form->SpinEdit2->setValue(100);
-        QCOMPARE(form->SpinEdit1->value(), 96);
-        QCOMPARE(form->SpinEdit1->maximum(), 251);
-        QCOMPARE(form->SpinEdit2->minimum(), 6);
-        QVERIFY(jeu::Playable(jeu::Chosen.squares.first, jeu::Chosen.squares.last));
+        squares()->click();
+        last()->setValue(6);
+        QCOMPARE(first()->value(), 2);
+        first()->setValue(251);
+        QCOMPARE(last()->value(), 255);
+        last()->setValue(100);
+        QCOMPARE(first()->value(), 96);
+        QCOMPARE(first()->maximum(), 251);
+        QCOMPARE(last()->minimum(), 6);
+        QVERIFY(jeu::Playable(next().squares.first, next().squares.last));
     }
 
     void aChoiceHoldsFromTheNextGameNotTheOneInPlay()
     {
         Click(*form, form->Button1);
         Click(*form, form->Button2);
-        form->CheckBox1->click();
-        form->SpinEdit1->setValue(30);
-        form->SpinEdit2->setValue(40);
-        form->RadioButton3->click();
+        squares()->click();
+        first()->setValue(30);
+        last()->setValue(40);
+        fall(3)->click();
         Click(*form, form->Button3);
         // The game in play goes on as it was: its numbers, its fall.
         QVERIFY(form->chrono->isActive());
@@ -199,7 +232,7 @@ private Q_SLOTS:
         Click(*form, form->Button1);
         Click(*form, form->Button2);
         QVERIFY(!form->chrono->isActive());
-        form->RadioButton2->click();  // chosen while held: the game in play falls as it did
+        fall(2)->click();  // chosen while held: the game in play falls as it did
         Click(*form, form->Button3);
         QVERIFY(form->chrono->isActive());
         QCOMPARE(form->chrono->interval(), 1000);
@@ -210,8 +243,8 @@ private Q_SLOTS:
         // The keeper cannot write (a read-only home): the choice is the next game's all the same.
         form->setChoiceKeeper([](const jeu::Choice&) {});
         Click(*form, form->Button2);
-        form->CheckBox1->click();
-        form->SpinEdit1->setValue(50);
+        squares()->click();
+        first()->setValue(50);
         Click(*form, form->Button3);
         Click(*form, form->Button1);
         for (int n : board())
@@ -220,19 +253,19 @@ private Q_SLOTS:
 
     void aChoiceGivenAtTheStartShowsAndHolds()
     {
-        form->setChoice({.squares = {11, 20}, .fall = jeu::Fall::Steady});
+        form->Choix->setChoice({.squares = {11, 20}, .fall = jeu::Fall::Steady});
         QVERIFY(kept.empty());  // shown, not kept again
-        QVERIFY(form->CheckBox1->isChecked());
-        QCOMPARE(form->SpinEdit1->value(), 11);
-        QCOMPARE(form->SpinEdit2->value(), 20);
-        QVERIFY(form->RadioButton2->isChecked());
+        QVERIFY(squares()->isChecked());
+        QCOMPARE(first()->value(), 11);
+        QCOMPARE(last()->value(), 20);
+        QVERIFY(fall(2)->isChecked());
         Click(*form, form->Button1);
         for (int n : board())
             QVERIFY(n >= 11 && n <= 20);
         // One that cannot be played shows and plays as the game's own.
-        form->setChoice({.squares = {20, 11}});
-        QVERIFY(!form->CheckBox1->isChecked());
-        QCOMPARE(jeu::Chosen, jeu::Choice{});
+        form->Choix->setChoice({.squares = {20, 11}});
+        QVERIFY(!squares()->isChecked());
+        QCOMPARE(next(), jeu::Choice{});
     }
 };
 

@@ -4,6 +4,7 @@
 // focus leaves it to the window, where typed keys reach no control and the arrows still steer.
 // Every key goes to the window as the platform sends it, and travels to the focused control from there.
 #include "tests/window_fixture.h"
+#include "window/choice_panel.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -70,15 +71,16 @@ private Q_SLOTS:
         QTest::newRow("Edit1") << false << "Edit1" << "Button2" << "Button1";
         QTest::newRow("Button2") << false << "Button2" << "Button1" << "Edit1";
         QTest::newRow("window") << false << "Form1" << "Button1" << "Button2";
-        // With the explanations: "Nouvelle partie" disabled, "Explications" hidden.
-        QTest::newRow("help: Edit1") << true << "Edit1" << "Memo1" << "Button3";
+        // With the explanations: "Nouvelle partie" disabled, "Explications" hidden; the text, then
+        // "Retourner au jeu".
+        QTest::newRow("help: Edit1") << true << "Edit1" << "Memo1" << "RadioButton3";
+        QTest::newRow("help: Memo1") << true << "Memo1" << "Button3" << "Edit1";
         // Then what to practise: the check box, its numbers (disabled until it is checked), the falls
-        // (one stop, entered at either end), and "Retourner au jeu".
-        QTest::newRow("help: Memo1") << true << "Memo1" << "CheckBox1" << "Edit1";
-        QTest::newRow("help: CheckBox1") << true << "CheckBox1" << "RadioButton1" << "Memo1";
-        QTest::newRow("help: a fall") << true << "RadioButton1" << "Button3" << "CheckBox1";
-        QTest::newRow("help: Button3") << true << "Button3" << "Edit1" << "RadioButton3";
-        QTest::newRow("help: window") << true << "Form1" << "Edit1" << "Button3";
+        // (one stop, entered at either end), and round to the score.
+        QTest::newRow("help: Button3") << true << "Button3" << "CheckBox1" << "Memo1";
+        QTest::newRow("help: CheckBox1") << true << "CheckBox1" << "RadioButton1" << "Button3";
+        QTest::newRow("help: a fall") << true << "RadioButton1" << "Edit1" << "CheckBox1";
+        QTest::newRow("help: window") << true << "Form1" << "Edit1" << "RadioButton3";
     }
 
     void tabAndShiftTab()
@@ -97,6 +99,34 @@ private Q_SLOTS:
         tab(false);
         QCOMPARE(focusName(), previous);
         QCOMPARE(form->Memo1->toPlainText(), text);  // no tab typed into the explanations
+    }
+
+    void tabAndSpaceFromTheTextGoBackToTheGame_data()
+    {
+        QTest::addColumn<bool>("during");
+        QTest::newRow("before a game") << false;
+        QTest::newRow("during a game") << true;
+    }
+
+    void tabAndSpaceFromTheTextGoBackToTheGame()
+    {
+        // From the explanations' text, Tab then Space press "Retourner au jeu", as they always did: the
+        // text goes, a held fall goes on, and nothing of what to practise changes.
+        QFETCH(bool, during);
+        std::vector<jeu::Choice> kept;
+        form->setChoiceKeeper([&kept](const jeu::Choice& c) { kept.push_back(c); });
+        if (during)
+            Click(*form, form->Button1);
+        Click(*form, form->Button2);
+        QVERIFY(!form->chrono->isActive());
+        focus("Memo1");
+        tab(true);
+        Press(*form, Qt::Key_Space);
+        QVERIFY(form->Memo1->isHidden());
+        QVERIFY(form->Choix->isHidden());
+        QCOMPARE(form->chrono->isActive(), during);
+        QCOMPARE(form->Choix->choice(), jeu::Choice{});
+        QVERIFY(kept.empty());
     }
 
     void duringAGameTabEntersAtTheScore()

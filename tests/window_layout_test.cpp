@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The freshly opened window: every control in its place, look and order, and nothing else shown.
 #include "tests/window_fixture.h"
+#include "window/choice_panel.h"
 #include "window/controls.h"
 
 #include <QAbstractSpinBox>
@@ -80,7 +81,6 @@ private Q_SLOTS:
                                   "\n"
                                   "A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un\n"
                                   "message d'alerte clignote. A la dixième erreur, vous avez perdu.\n"
-                                  "\n"
                                   "La touche M coupe le son ou le remet.\n"
                                   "Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués.\n"
                                   "Ci-dessous, choisissez les carrés et la chute de la prochaine partie."
@@ -163,10 +163,11 @@ private Q_SLOTS:
                 chain << w;
             w = w->nextInFocusChain();
         } while (w != form->Button1);
-        const QList<QWidget*> expected{form->Button1,      form->Button4,      form->Label4,       form->Edit1,
-                                       form->Button2,      form->Memo1,        form->CheckBox1,    form->SpinEdit1,
-                                       form->SpinEdit2,    form->RadioButton1, form->RadioButton2, form->RadioButton3,
-                                       form->Button3};
+        // "Retourner au jeu" right after the text, and what to practise after it.
+        QList<QWidget*> expected{form->Button1, form->Button4, form->Label4, form->Edit1,
+                                 form->Button2, form->Memo1,   form->Button3};
+        for (const char* name : {"CheckBox1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2", "RadioButton3"})
+            expected << form->Choix->findChild<QWidget*>(name);
         QCOMPARE(chain, expected);
         for (QWidget* p : {static_cast<QWidget*>(form->calcul), static_cast<QWidget*>(form->Panel2),
                            static_cast<QWidget*>(form->Panel6)})

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "window/layout.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -47,3 +49,7 @@ private:
     QColor background_;  ///< fill inside the bevel
     QString text_;       ///< caption
 };
+
+/// Builds the control `c` of the layout in `parent`: its kind, name, spoken name, place, text, colours,
+/// font and visibility.
+QWidget* MakeControl(const layout::Control& c, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "window/tform1.h"
 
 #include "game/jeu.h"
+#include "window/choice_panel.h"
 #include "window/layout.h"
 #include "window/precise_timer.h"
 
@@ -17,7 +18,7 @@ void TForm1::Button2Click()
         ExplanationsWritten = true;
     }
     Memo1->show();
-    setChoiceVisible(true);
+    Choix->show();
     Button1->setEnabled(false);
     Button4->setEnabled(false);
     Button2->hide();
@@ -30,7 +31,7 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     Memo1->hide();
-    setChoiceVisible(false);
+    Choix->hide();
     Button1->setEnabled(true);
     Button4->setEnabled(true);
     Button2->show();

@@ -13,7 +13,8 @@
 #include <string_view>
 
 // The window as it stands when it is created: every control, in the order of creation, which is
-// also the stacking order (later above earlier) and the focus order.
+// also the stacking order (later above earlier); the choice of what to practise, a group of its own;
+// and the order Tab goes through them.
 namespace layout {
 
 /// What a control is.
@@ -96,34 +97,57 @@ inline constexpr Control kControls[] = {
     {"Button2", Kind::Button, {320,                16,                 129,     25},   "Explications",                              {},         {},          0,    true,    "Explications"},
     {"Memo1",   Kind::Memo,   { 16,                48,                 577,    385},   nullptr /* kExplanations */,                 {},         {},          0,    false,   "Explications du jeu"},
     {"Button3", Kind::Button, {224,               360,                 153,     33},   "Retourner au jeu",                          {},         {},          0,    false,   "Retourner au jeu"},
-    // What to practise, on the explanations, shown with them: which squares, and how the brick falls.
-    {"CheckBox1", Kind::Check, { 24,              326,                 190,     26},   "Choisir les carrés de",                     {},         {},          0,    false,   "Choisir les carrés"},
-    {"SpinEdit1", Kind::Spin,  {216,              326,                  60,     26},   "",                                          {},         {},          0,    false,   "Premier nombre"},
-    {"Label6",    Kind::Label, {280,              326,                  18,     26},   "à",                                         {},         {},          0,    false,   "à"},
-    {"SpinEdit2", Kind::Spin,  {302,              326,                  60,     26},   "",                                          {},         {},          0,    false,   "Dernier nombre"},
-    {"Label7",    Kind::Label, { 24,              400,                  64,     26},   "Chute :",                                   {},         {},          0,    false,   "Chute"},
-    {"RadioButton1", Kind::Radio, { 90,           400,                 130,     26},   "qui accélère",                              {},         {},          0,    false,   "Chute qui accélère"},
-    {"RadioButton2", Kind::Radio, {222,           400,                 110,     26},   "régulière",                                 {},         {},          0,    false,   "Chute régulière"},
-    {"RadioButton3", Kind::Radio, {334,           400,                 170,     26},   "à la flèche bas",                           {},         {},          0,    false,   "Chute à la flèche bas"},
 };
 
-/// The controls shown with the explanations, where a player chooses what to practise.
-inline constexpr std::array<const char*, 8> kChoiceControls{"CheckBox1", "SpinEdit1", "Label6",       "SpinEdit2",
-                                                            "Label7",    "RadioButton1", "RadioButton2", "RadioButton3"};
+/// Where the choice of what to practise lies on the explanations, shown with them: under their text
+/// and above "Retourner au jeu", one group of two rows, the squares and the fall.
+inline constexpr QRect kChoiceArea{24, 300, 480, 54};
+/// The choice's controls, in the order of creation, placed within kChoiceArea.
+inline constexpr Control kChoiceControls[] = {
+    // name          kind         Left  Top  Width Height  text                       background  text colour  font  visible  spoken name
+    {"CheckBox1",    Kind::Check, {  0,   0,  190,  26},   "Choisir les carrés de",   {},         {},          0,    true,    "Choisir les carrés"},
+    {"SpinEdit1",    Kind::Spin,  {192,   0,   60,  26},   "",                        {},         {},          0,    true,    "Premier nombre"},
+    {"Label6",       Kind::Label, {256,   0,   18,  26},   "à",                       {},         {},          0,    true,    "à"},
+    {"SpinEdit2",    Kind::Spin,  {278,   0,   60,  26},   "",                        {},         {},          0,    true,    "Dernier nombre"},
+    {"Label7",       Kind::Label, {  0,  28,   64,  26},   "Chute :",                 {},         {},          0,    true,    "Chute"},
+    {"RadioButton1", Kind::Radio, { 66,  28,  130,  26},   "qui accélère",            {},         {},          0,    true,    "Chute qui accélère"},
+    {"RadioButton2", Kind::Radio, {198,  28,  110,  26},   "régulière",               {},         {},          0,    true,    "Chute régulière"},
+    {"RadioButton3", Kind::Radio, {310,  28,  170,  26},   "à la flèche bas",         {},         {},          0,    true,    "Chute à la flèche bas"},
+};
 /// The range a chosen one starts with, before any is chosen: the squares up to 12², as schools stop.
 inline constexpr jeu::Squares kFirstRangeOffered{2, 12};
+
+/// The order Tab goes through the controls that take the focus, Shift+Tab the other way: the
+/// buttons and the boxes as the window has always had them, with the practice button and the review
+/// after "Nouvelle partie", then the choice of what to practise after "Retourner au jeu". The play
+/// area, the other labels and the panels take none.
+inline constexpr std::array<const char*, 13> kFocusOrder{
+    "Button1", "Button4", "Label4", "Edit1", "Button2", "Memo1", "Button3",
+    "CheckBox1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2", "RadioButton3"};
 // clang-format on
 
 /// The landing panels, column 1 to the last: the slots' panels.
 inline constexpr std::array<const char*, jeu::kColumns> kLandingPanels{"Panel2", "Panel3", "Panel4", "Panel5", "Panel6"};
 
-/// The control of the layout called `name`.
+/// The control of the layout called `name`, the window's or the choice's; its geometry is within its parent.
 constexpr const Control& Find(std::string_view name)
 {
     for (const Control& c : kControls)
         if (name == c.name)
             return c;
+    for (const Control& c : kChoiceControls)
+        if (name == c.name)
+            return c;
     throw std::out_of_range("no such control");
+}
+
+/// Where the control called `name` lies in the window's client area.
+constexpr QRect Place(std::string_view name)
+{
+    for (const Control& c : kChoiceControls)
+        if (name == c.name)
+            return c.geometry.translated(kChoiceArea.topLeft());
+    return Find(name).geometry;
 }
 
 // The play area is drawn around the rules' columns and steps: its left edge is column 1's, its right
@@ -148,7 +172,6 @@ inline const QStringList kExplanations = {
     QString(),
     QStringLiteral("A chaque erreur, le fond devient plus sombre. Au bout de 9 erreurs, un"),
     QStringLiteral("message d'alerte clignote. A la dixième erreur, vous avez perdu."),
-    QString(),
     QStringLiteral("La touche M coupe le son ou le remet."),
     QStringLiteral("Après une partie perdue, Revoir ces carrés fait rejouer les carrés manqués."),
     QStringLiteral("Ci-dessous, choisissez les carrés et la chute de la prochaine partie."),

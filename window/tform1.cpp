@@ -4,6 +4,7 @@
 #include "game/jeu.h"
 #include "game/random.h"
 #include "window/accessible_roles.h"
+#include "window/choice_panel.h"
 #include "window/controls.h"
 #include "window/layout.h"
 #include "window/look.h"
@@ -12,15 +13,12 @@
 #include "window/trace.h"
 #include "sound/player.h"
 
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QWindow>
 
 #include <map>
@@ -31,73 +29,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-QWidget* makeControl(const layout::Control& c, QWidget* parent)
-{
-    const QString text = QString::fromUtf8(c.text ? c.text : "");
-    QWidget* w = nullptr;
-    switch (c.kind) {
-    case layout::Kind::Shape:
-        w = new PlayArea(c.background.value_or(layout::kWhite), parent);
-        break;
-    case layout::Kind::Label: {
-        auto* label = new QLabel(text, parent);
-        label->setAlignment(Qt::AlignCenter);
-        if (c.background) {
-            label->setAutoFillBackground(true);
-            QPalette pal = label->palette();
-            pal.setColor(QPalette::Window, *c.background);
-            label->setPalette(pal);
-        }
-        w = label;
-        break;
-    }
-    case layout::Kind::Panel: {
-        auto* panel = new BevelPanel(c.background.value_or(layout::kWhite), parent);
-        panel->setText(text);
-        w = panel;
-        break;
-    }
-    case layout::Kind::Button:
-        w = new QPushButton(text, parent);
-        break;
-    case layout::Kind::Edit:
-        w = new QLineEdit(text, parent);
-        break;
-    case layout::Kind::Memo: {
-        auto* memo = new QPlainTextEdit(parent);  // written when first shown (explanations.cpp)
-        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        memo->setTabChangesFocus(true);  // Tab leaves the text like any other stop instead of typing a tab
-        w = memo;
-        break;
-    }
-    case layout::Kind::Check:
-        w = new QCheckBox(text, parent);
-        break;
-    case layout::Kind::Spin:
-        w = new QSpinBox(parent);
-        break;
-    case layout::Kind::Radio:
-        w = new QRadioButton(text, parent);
-        break;
-    }
-    w->setObjectName(QString::fromUtf8(c.name));
-    w->setAccessibleName(QString::fromUtf8(c.spoken));
-    w->setGeometry(c.geometry);
-    if (c.foreground) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, *c.foreground);
-        w->setPalette(pal);
-    }
-    if (c.fontPixels > 0) {
-        QFont font = w->font();
-        font.setPixelSize(c.fontPixels);
-        w->setFont(font);
-    }
-    if (!c.visible)
-        w->hide();
-    return w;
-}
 
 template <typename T>
 T* take(const std::map<std::string, QWidget*>& built, const char* name)
@@ -131,7 +62,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     std::map<std::string, QWidget*> built;
     for (const layout::Control& c : layout::kControls)
-        built[c.name] = makeControl(c, this);
+        built[c.name] = MakeControl(c, this);
     Shape1 = take<PlayArea>(built, "Shape1");
     Label1 = take<QLabel>(built, "Label1");
     Label2 = take<QLabel>(built, "Label2");
@@ -150,14 +81,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button2 = take<QPushButton>(built, "Button2");
     Memo1 = take<QPlainTextEdit>(built, "Memo1");
     Button3 = take<QPushButton>(built, "Button3");
-    CheckBox1 = take<QCheckBox>(built, "CheckBox1");
-    SpinEdit1 = take<QSpinBox>(built, "SpinEdit1");
-    Label6 = take<QLabel>(built, "Label6");
-    SpinEdit2 = take<QSpinBox>(built, "SpinEdit2");
-    Label7 = take<QLabel>(built, "Label7");
-    RadioButton1 = take<QRadioButton>(built, "RadioButton1");
-    RadioButton2 = take<QRadioButton>(built, "RadioButton2");
-    RadioButton3 = take<QRadioButton>(built, "RadioButton3");
+    // On the explanations, above their text box, shown with them.
+    Choix = new ChoicePanel(this);
+    Choix->hide();
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
     // The brick and the landing panels: their captions are read.
@@ -168,15 +94,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4->setFocusPolicy(Qt::TabFocus);
 
-    // Focus: the buttons and the two boxes, in the order of the layout, with the practice button and the
-    // review after "Nouvelle partie"; the play area, the other labels and the panels take none.
-    QWidget::setTabOrder(Button1, Button4);
-    QWidget::setTabOrder(Button4, Label4);
-    QWidget::setTabOrder(Label4, Edit1);
-    QWidget::setTabOrder(Edit1, Button2);
-    QWidget::setTabOrder(Button2, Memo1);
-    QWidget::setTabOrder(Memo1, Button3);
-    buildChoice();
+    QWidget* previous = nullptr;
+    for (const char* name : layout::kFocusOrder) {
+        auto* stop = findChild<QWidget*>(QString::fromUtf8(name));
+        Q_ASSERT(stop);
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
 
     chrono = makeTimer("chrono", layout::kChronoInterval, this);
     alerte = makeTimer("alerte", layout::kAlerteInterval, this);
@@ -187,6 +112,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(chrono, &PreciseTimer::timeout, this, &TForm1::chronoTimer);
     connect(alerte, &PreciseTimer::timeout, this, &TForm1::alerteTimer);
+    // A choice is the next game's (Button1Click reads it), and is kept for the next runs.
+    connect(Choix, &ChoicePanel::choiceChanged, this, [this](const jeu::Choice& choice) {
+        if (keepChoice_)
+            keepChoice_(choice);
+    });
     // Return and Enter press the focused button, as Space does.
     for (QPushButton* button : {Button1, Button2, Button3, Button4})
         button->installEventFilter(this);
@@ -218,18 +148,12 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
-    jeu::ResetDisplay();
-    jeu::InitGame();
-    jeu::LaunchBrick();
+    jeu::NewGame(Choix->choice());
 }
 
 void TForm1::Button4Click()
 {
-    if (jeu::Missed.empty())
-        return;
-    jeu::ResetDisplay();
-    jeu::InitPractice();
-    jeu::LaunchBrick();
+    jeu::NewPractice();
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers shift)

@@ -13,11 +13,9 @@
 #include <vector>
 
 class BevelPanel;
+class ChoicePanel;
 class PlayArea;
-class QCheckBox;
 class QLabel;
-class QRadioButton;
-class QSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -61,14 +59,7 @@ public:
     QPushButton* Button2 = nullptr;    ///< "Explications"
     QPlainTextEdit* Memo1 = nullptr;   ///< the explanations
     QPushButton* Button3 = nullptr;    ///< "Retourner au jeu"
-    QCheckBox* CheckBox1 = nullptr;    ///< "Choisir les carrés de": a range of numbers, or the game's own
-    QSpinBox* SpinEdit1 = nullptr;     ///< the first number of the range chosen
-    QLabel* Label6 = nullptr;          ///< "à", between the range's numbers
-    QSpinBox* SpinEdit2 = nullptr;     ///< the last number of the range chosen
-    QLabel* Label7 = nullptr;          ///< "Chute :"
-    QRadioButton* RadioButton1 = nullptr; ///< a fall that speeds up as the score grows
-    QRadioButton* RadioButton2 = nullptr; ///< a steady fall
-    QRadioButton* RadioButton3 = nullptr; ///< a fall by the down arrow alone
+    ChoicePanel* Choix = nullptr;      ///< what the next game practises, shown with the explanations
     PreciseTimer* chrono = nullptr;    ///< the fall timer
     PreciseTimer* alerte = nullptr;    ///< the warning blink timer
 
@@ -81,10 +72,6 @@ public:
     void setPlayer(std::unique_ptr<sound::Player> player);
     /// Whether the game's sounds play (M turns them off and on).
     bool soundOn() const;
-    /// What a new game practises, as the choosing controls show it.
-    jeu::Choice choice() const;
-    /// Shows `choice` in the choosing controls and makes it the next game's, without keeping it.
-    void setChoice(const jeu::Choice& choice);
     /// Hands each choice the player makes to `keep`, to be kept for the next runs; none keeps nothing.
     void setChoiceKeeper(std::function<void(const jeu::Choice&)> keep) { keepChoice_ = std::move(keep); }
     /// Tells `listener` when the fall timer starts and ticks; none tells nobody.
@@ -131,12 +118,6 @@ public Q_SLOTS:
     void chronoTimer();
     /// A tick of the warning timer: the warning blinks.
     void alerteTimer();
-    /// The check box or a fall changed: the next game practises what the controls show.
-    void ChoiceChange();
-    /// The range's first number changed: the last stays four above it at least.
-    void SpinEdit1Change();
-    /// The range's last number changed: the first stays four below it at least.
-    void SpinEdit2Change();
 
 protected:
     bool event(QEvent* event) override;
@@ -158,10 +139,6 @@ private:
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
     /// M: the sounds off, or on again.
     void toggleSound();
-    /// Sets up the choosing controls: their ranges, their order for Tab, their handlers.
-    void buildChoice();
-    /// Shows or hides the choosing controls, with the explanations.
-    void setChoiceVisible(bool visible);
 
     std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
     screen_reader::Narrator* narrator_ = nullptr;           ///< what the game says aloud; the window owns it

@@ -101,19 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     jeu::RandSeed(seed);
 
     Explanations help;
+    jeu::Choice chosen;  // what the explanations have chosen for the next games
     int roundSize = 0;
     for (std::size_t i = 8; i < size; ++i) {
         switch (data[i] % 8) {
         case 0:  // "Revoir ces carrés" (with the byte's high bit) or "Nouvelle partie", when it can be clicked
             if ((data[i] & 0x80) && w.practiceShown && !help.shown) {
                 roundSize = static_cast<int>(jeu::Missed.size());
-                jeu::ResetDisplay();
-                jeu::InitPractice();
-                jeu::LaunchBrick();
+                jeu::NewPractice();
             } else if (w.newGameShown && !help.shown) {
-                jeu::ResetDisplay();
-                jeu::InitGame();
-                jeu::LaunchBrick();
+                jeu::NewGame(chosen);
             }
             break;
         case 1:
@@ -135,12 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!help.shown && (data[i] & 0x80) && i + 2 < size) {
                 const int a = data[i + 1], b = data[i + 2];
                 i += 2;
-                jeu::Chosen.fall = static_cast<jeu::Fall>(b % 3);
-                jeu::Chosen.squares = {};
+                chosen.fall = static_cast<jeu::Fall>(b % 3);
+                chosen.squares = {};
                 if (a & 1) {
                     const int first = jeu::kLowestNumber + (a >> 1) % (jeu::kHighestNumber - jeu::kColumns);
                     const int last = first + jeu::kColumns - 1 + (b >> 2) % (jeu::kHighestNumber - first - jeu::kColumns + 2);
-                    jeu::Chosen.squares = {first, last};
+                    chosen.squares = {first, last};
                 }
             }
             if (!help.shown) {
