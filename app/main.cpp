@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
 #include "app/command_line.h"
+#include "app/qt_french.h"
 #include "app/settings.h"
 #include "sound/player.h"
 #include "window/accessible_roles.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TILEROOTS_APP_ID));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
     QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
+    // Qt's own words (the text boxes' menus) in French, as the game's; English where no catalogue is found.
+    QTranslator qtWords;
+    qt_french::Use(qtWords, qt_french::Folders(QCoreApplication::applicationDirPath()));
     // The player's choices are kept under the game's name: tileroots/tileroots.conf in the user's
     // settings folder on Linux, Software\tileroots\tileroots in the user's registry on Windows; a
     // school's, for every account, in the system's (/etc/xdg, HKEY_LOCAL_MACHINE), read apart.

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The house's shape, as its includes draw it: the rules (game/) include nothing of the window, the
 # sounds or Qt; the sounds (sound/) nothing of the window; and in the window (window/) no two files
-# depend on each other, even through others (a file and its header are one room); and no header that
-# programs built with Qt include shows X11's.
+# depend on each other, even through others (a file and its header are one room); the window's parts
+# (its controls, the choice of what to practise, the narrator...) lie beneath the window class: none
+# includes it; and no header that programs built with Qt include shows X11's.
 # usage: check_include_graph.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -28,4 +29,7 @@ edges=$(for f in window/*.h window/*.cpp; do
 if ! order=$(tsort <<< "$edges" 2>&1); then
     fail "files of window/ depend on each other: $(grep 'tsort:' <<< "$order" | tr '\n' ' ')"
 fi
+above=$(grep -l '#include "window/tform1.h"' window/*.h window/*.cpp | grep -v '^window/tform1\.' || true)
+[ -z "$above" ] || fail "parts of the window include the window class, which should hold them:"$'\n'"$above"
+echo "the window's rooms, lowest first: $(tr '\n' ' ' <<< "$order")"
 echo "game/ and sound/ look no higher; window/ has $(wc -l <<< "$edges") includes between its files and no circle"

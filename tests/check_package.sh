@@ -148,7 +148,8 @@ fields)
     for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libasound2 qt6-qpa-plugins fonts-comic-neue; do
         grep -q "\b$need\b" <<< "$depends" || fail "missing dependency: $need"
     done
-    [ "$(dpkg-deb -f "$first" Recommends)" = "qt6-wayland" ] || fail "the package does not recommend qt6-wayland"
+    [ "$(dpkg-deb -f "$first" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
+        fail "the package does not recommend qt6-wayland and Qt's translations: $(dpkg-deb -f "$first" Recommends)"
     [ "$(dpkg-deb -f "$first" Section)" = "games" ] || fail "the package is not in the games section"
     project_version=${TILEROOTS_VERSION:?the build names the version of the project}
     [ "$version" = "$project_version" ] || fail "the package's version, $version, is not the project's, $project_version"

@@ -214,7 +214,10 @@ install)
 files)
     installed
     check_installed_files "$program_dir"
-    echo "installed: the zip's $(wc -l <"$scratch/zip-files.txt") files and the uninstaller"
+    # Qt's own words in French: Debian's catalogue, as the game loads it from beside itself.
+    cmp -s "$program_dir/translations/qtbase_fr.qm" /usr/share/qt6/translations/qtbase_fr.qm ||
+        fail "translations/qtbase_fr.qm is not Debian's French catalogue of Qt's"
+    echo "installed: the zip's $(wc -l <"$scratch/zip-files.txt") files and the uninstaller, Qt's French catalogue among them"
     ;;
 resources)
     installed

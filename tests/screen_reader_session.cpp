@@ -466,14 +466,15 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
         const char* value;    ///< what Orca says of its role and state
         bool selected = false; ///< a fall chosen: "selected", not "not selected"
     };
-    for (const Stop& stop : {Stop{"shift+Tab", "Retourner au jeu", "push button"},
-                             Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
-                             Stop{"shift+Tab", "Choisir les carrés", "not checked"},
-                             Stop{"Tab", "Chute à la flèche bas", "not selected radio button"},
+    // What to practise comes last, after "Retourner au jeu", which comes right after the text.
+    for (const Stop& stop : {Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
                              // The arrows go from one fall to the next, back to the first, the one chosen.
                              Stop{"Left", "Chute régulière", "not selected radio button"},
                              Stop{"Left", "Chute qui accélère", "selected radio button", true},
-                             Stop{"Tab", "Retourner au jeu", "push button"}}) {
+                             Stop{"shift+Tab", "Choisir les carrés", "not checked"},
+                             Stop{"shift+Tab", "Retourner au jeu", "push button"},
+                             Stop{"Tab", "Choisir les carrés", "not checked"},
+                             Stop{"shift+Tab", "Retourner au jeu", "push button"}}) {
         player.press(stop.key);
         player.expect(std::string("\"") + stop.name + "\" after " + stop.key, std::regex(std::string(stop.name) + ".*"),
                       10s, &anything);

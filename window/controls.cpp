@@ -104,7 +104,7 @@ QWidget* MakeControl(const layout::Control& c, QWidget* parent)
         w = new QLineEdit(text, parent);
         break;
     case layout::Kind::Memo: {
-        auto* memo = new QPlainTextEdit(parent);  // written when first shown (explanations.cpp)
+        auto* memo = new QPlainTextEdit(parent);  // written when first shown (Button2Click)
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         memo->setTabChangesFocus(true);  // Tab leaves the text like any other stop instead of typing a tab
         w = memo;
