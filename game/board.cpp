@@ -21,8 +21,11 @@ std::vector<std::int16_t> PracticeLeft;
 
 namespace {
 WindowOps* boundWindow = nullptr;
+Progress* boundPupil = nullptr;
 /// The number of the practice round's last brick: the next one shows another while others are left.
 std::int16_t lastPracticeNumber = 0;
+/// The number of a pupil's last brick: the next one shows another where the numbers allow.
+int lastPupilNumber = 0;
 } // namespace
 
 WindowOps& Window()
@@ -34,6 +37,16 @@ WindowOps& Window()
 void BindWindow(WindowOps* window)
 {
     boundWindow = window;
+}
+
+void BindPupil(Progress* pupil)
+{
+    boundPupil = pupil;
+}
+
+Progress* BoundPupil()
+{
+    return boundPupil;
 }
 
 void ResetModule()
@@ -50,7 +63,9 @@ void ResetModule()
     Practising = false;
     PracticeLeft.clear();
     lastPracticeNumber = 0;
+    lastPupilNumber = 0;
     boundWindow = nullptr;
+    boundPupil = nullptr;
 }
 
 std::string Formula(int number)
@@ -98,6 +113,7 @@ void startCounting(std::uint8_t range)
     Misses = 0;
     Missed.clear();
     lastPracticeNumber = 0;
+    lastPupilNumber = 0;
     NumberRange = range;
     Window().setChronoInterval(kStartInterval);
     do {
@@ -168,28 +184,42 @@ bool PracticeWon()
     return Practising && PracticeLeft.empty();
 }
 
+namespace {
+
+// The brick's number goes where the board already shows it, else on a slot drawn at random; the board
+// stays five different numbers either way.
+void target(std::int16_t n)
+{
+    TargetSlot = 0;
+    for (int i = 1; i <= kColumns; ++i)
+        if (Slots[i].Number == n)
+            TargetSlot = static_cast<std::uint8_t>(i);
+    if (TargetSlot == 0) {
+        TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
+        TSlot& slot = Slots[TargetSlot];
+        slot.Number = n;
+        slot.Square = static_cast<std::uint16_t>(n * n);
+        Window().setPanelCaption(slot.Panel, std::to_string(slot.Square));
+    }
+}
+
+} // namespace
+
 void LaunchBrick()
 {
     WindowOps& w = Window();
     if (Practising) {
-        // The reviewed number goes where the board already shows it, else on a slot drawn at random;
-        // the board stays five different numbers either way.
         const std::int16_t n = nextPracticeNumber();
         lastPracticeNumber = n;
-        TargetSlot = 0;
-        for (int i = 1; i <= kColumns; ++i)
-            if (Slots[i].Number == n)
-                TargetSlot = static_cast<std::uint8_t>(i);
-        if (TargetSlot == 0) {
-            TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
-            TSlot& slot = Slots[TargetSlot];
-            slot.Number = n;
-            slot.Square = static_cast<std::uint16_t>(n * n);
-            w.setPanelCaption(slot.Panel, std::to_string(slot.Square));
-        }
+        target(n);
+    } else if (boundPupil) {
+        lastPupilNumber = WeightedNumber(*boundPupil, FirstNumber, NumberRange, lastPupilNumber);
+        target(static_cast<std::int16_t>(lastPupilNumber));
     } else {
         TargetSlot = static_cast<std::uint8_t>(Random(kColumns) + 1);
     }
+    if (boundPupil)
+        boundPupil->drawn(Slots[TargetSlot].Number);
     w.setBrickTop(kEntryTop);
     w.setBrickLeft(kEntryLeft);
     w.setBrickCaption(Formula(Slots[TargetSlot].Number));

@@ -40,6 +40,11 @@ void scoreHit(int column)
     }
     if (Practising)
         std::erase(PracticeLeft, Slots[TargetSlot].Number);
+    if (Progress* pupil = BoundPupil()) {
+        pupil->hit(Slots[TargetSlot].Number);
+        if (!Practising)  // a practice round's score is not a game's
+            pupil->scored(Practised.fall, Score);
+    }
     w.setScoreText(std::to_string(Score));
     w.happened({.kind = Event::Kind::Hit, .column = column, .count = Score});
     if (PracticeWon()) {
@@ -67,6 +72,8 @@ void scoreMiss(int column)
     WindowOps& w = Window();
     ++Misses;
     remember({Slots[TargetSlot].Number, TargetSquare});
+    if (Progress* pupil = BoundPupil())
+        pupil->missed(Slots[TargetSlot].Number);
     w.setPlayAreaFill(ShadeColors[Misses]);
     w.happened({.kind = Event::Kind::Missed, .column = column, .count = Misses});
     if (Misses == kWarningMiss) {

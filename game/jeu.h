@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/progress.h"
 #include "game/window_ops.h"
 
 #include <algorithm>
@@ -194,7 +195,12 @@ inline constexpr Rgb kLossFill = ShadeColors[kLosingMiss];
 void BindWindow(WindowOps* window);
 /// The window the rules act on; only valid once one is bound.
 WindowOps& Window();
-/// Puts the whole game state back as the program starts: zero everywhere, panels and window unbound.
+/// Plays for `pupil`, whose progress the rules keep up as they play and whose bricks' numbers they draw
+/// by box (WeightedNumber); nullptr plays for nobody, keeping nothing, as a guest's game always was.
+void BindPupil(Progress* pupil);
+/// The pupil the rules play for; nullptr for nobody.
+Progress* BoundPupil();
+/// Puts the whole game state back as the program starts: zero everywhere, panels, window and pupil unbound.
 void ResetModule();
 
 /// The formula a brick shows for `number`, such as "7²" (UTF-8).
@@ -210,7 +216,8 @@ void ResetDisplay();
 void InitGame(const Choice& choice = {});
 /// Chooses the next target and starts a new brick falling from the top middle (the fall timer started,
 /// but in a game that falls by the player's key alone). In a practice round the target is one of the
-/// numbers still to be hit, placed on the board if it is not there yet.
+/// numbers still to be hit, and in a bound pupil's game a number drawn by its box; either is placed on
+/// the board if it is not there yet.
 void LaunchBrick();
 /// Starts a practice round of the squares missed (the round follows with LaunchBrick, as a game does):
 /// counters and pace as a new game's, numbers drawn from the range the last game or round ended at.
