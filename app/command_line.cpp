@@ -30,12 +30,16 @@ constexpr std::array<std::string_view, 3> kQtJoinedOptions{"style=", "stylesheet
 std::string usage(const std::string& program)
 {
     return "Usage: " + program + " [--help] [--version] [--mute] [Qt options]\n"
+           "       " + program + " --export-progress FILE\n"
            "A game in French for practising square numbers: steer the falling brick onto the\n"
            "panel that shows its square, with the Left, Right and Down arrow keys.\n"
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "      --mute     start without sound, this time only (the M key turns it on and off)\n"
+           "      --export-progress FILE\n"
+           "                 write what every pupil of this account knows to FILE, one line per\n"
+           "                 pupil and square, fields separated by ';', and exit\n"
            "\n"
            "Qt's options work too, such as -platform NAME, -display DISPLAY or -style NAME.\n"
            "See tileroots(6).\n";
@@ -43,7 +47,7 @@ std::string usage(const std::string& program)
 
 Decision refuse(int status, std::string text)
 {
-    return Decision{Action::Refuse, std::move(text) + "\n", status};
+    return Decision{.action = Action::Refuse, .text = std::move(text) + "\n", .status = status};
 }
 
 } // namespace
@@ -57,12 +61,19 @@ Decision Decide(const std::string& program, const std::string& version, const st
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h")
-            return Decision{Action::Print, usage(program), 0};
+            return Decision{.action = Action::Print, .text = usage(program)};
         if (arg == "--version")
-            return Decision{Action::Print, program + " " + version + "\n", 0};
+            return Decision{.action = Action::Print, .text = program + " " + version + "\n"};
         if (arg == "--mute") {
             mute = true;
             continue;
+        }
+        if (arg == "--export-progress") {
+            if (i + 1 == args.size() || args[i + 1].empty())
+                return refuse(2, program + ": option '" + arg + "' needs a file (see " + program + " --help)");
+            if (args.size() != 2)
+                return refuse(2, program + ": '" + arg + " FILE' comes alone (see " + program + " --help)");
+            return Decision{.action = Action::Export, .file = args[i + 1]};
         }
         if (arg.size() < 2 || arg[0] != '-')
             return refuse(2, program + ": unexpected argument '" + arg + "' (see " + program + " --help)");
@@ -86,7 +97,7 @@ Decision Decide(const std::string& program, const std::string& version, const st
         !displayNamed)
         return refuse(1, program + ": no display to show the game on: set DISPLAY or WAYLAND_DISPLAY, "
                                "or choose a platform with -platform or QT_QPA_PLATFORM");
-    return Decision{Action::Play, "", 0, mute};
+    return Decision{.action = Action::Play, .mute = mute};
 }
 
 } // namespace command_line

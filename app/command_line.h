@@ -13,14 +13,16 @@ enum class Action {
     Play,     ///< open the window; Qt takes its own options from the command line
     Print,    ///< print `text` on standard output and exit with status 0 (--help, --version)
     Refuse,   ///< print `text` on standard error and exit with `status`
+    Export,   ///< write every pupil's progress to `file` for a teacher, with no window, and exit
 };
 
 /// The decision on one command line.
 struct Decision {
     Action action = Action::Play; ///< what to do
-    std::string text;             ///< what to print, ending with a newline; empty for Play
+    std::string text{};           ///< what to print, ending with a newline; empty for Play
     int status = 0;               ///< the exit status for Print and Refuse
     bool mute = false;            ///< Play: --mute was given, the game starts silent for this run
+    std::string file{};           ///< Export: the file to write
 };
 
 /// What the environment says about where a window could show.
@@ -41,7 +43,7 @@ struct Environment {
 };
 
 /// Reads `args` (argv[1..]) for the program called `program`, version `version`. The game's own options are
-/// --help (-h), --version and --mute; Qt's options (-platform, -style, -display, ...) are left to Qt. Anything else
+/// --help (-h), --version, --mute and --export-progress FILE (which needs no display); Qt's options (-platform, -style, -display, ...) are left to Qt. Anything else
 /// is refused with status 2; where the display is named by the environment, with no display, no Wayland
 /// display and no platform chosen, status 1.
 Decision Decide(const std::string& program, const std::string& version, const std::vector<std::string>& args,

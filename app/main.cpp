@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TILEROOTS: steer the falling formula onto its square.
 #include "app/command_line.h"
+#include "app/progress_store.h"
+#include "app/pupils.h"
 #include "app/qt_french.h"
 #include "app/settings.h"
 #include "sound/player.h"
 #include "window/accessible_roles.h"
 #include "window/choice_panel.h"
+#include "window/pupil_panel.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -23,6 +26,32 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
+/// The names the program is known by, to the desktop and to Qt's folders (the pupils' progress is kept
+/// under the application's name, in QStandardPaths' AppDataLocation).
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral(TILEROOTS_APP_ID));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
+}
+
+/// --export-progress FILE: every pupil's progress for a teacher, with no window.
+int exportProgress(int argc, char* argv[], const std::string& file)
+{
+    QCoreApplication app(argc, argv);
+    nameTheProgram();
+    QString error;
+    QStringList complaints;
+    const bool written = progress_store::ExportTo(progress_store::Folder(), QString::fromLocal8Bit(file.c_str()), &error,
+                                                  &complaints);
+    for (const QString& complaint : complaints)
+        std::fprintf(stderr, "tileroots: %s\n", complaint.toLocal8Bit().constData());
+    if (!written) {
+        std::fprintf(stderr, "tileroots: the progress cannot be written to %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -31,6 +60,8 @@ int main(int argc, char* argv[])
     const command_line::Decision decision = command_line::Decide(
         "tileroots", TILEROOTS_VERSION, std::vector<std::string>(argv + 1, argv + argc),
         {environment("DISPLAY"), environment("WAYLAND_DISPLAY"), environment("QT_QPA_PLATFORM")});
+    if (decision.action == command_line::Action::Export)
+        return exportProgress(argc, argv, decision.file);
     if (decision.action != command_line::Action::Play) {
         std::fputs(decision.text.c_str(), decision.action == command_line::Action::Print ? stdout : stderr);
         return decision.status;
@@ -49,10 +80,9 @@ int main(int argc, char* argv[])
     // The desktop knows the game by its id: the window's X11 class (from the application's name) and
     // its Wayland app id (from the desktop entry's name) both match the desktop entry's. People know it
     // by its display name, which is also what screen readers call the application.
-    QApplication::setApplicationName(QStringLiteral(TILEROOTS_APP_ID));
+    nameTheProgram();
     QGuiApplication::setDesktopFileName(QStringLiteral(TILEROOTS_APP_ID));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("TILEROOTS"));
-    QApplication::setApplicationVersion(QStringLiteral(TILEROOTS_VERSION));
     // Qt's own words (the text boxes' menus) in French, as the game's; English where no catalogue is found.
     QTranslator qtWords;
     qt_french::Use(qtWords, qt_french::Folders(QCoreApplication::applicationDirPath()));
@@ -72,6 +102,10 @@ int main(int argc, char* argv[])
                                                    [&own](bool on) { settings::SaveSound(own, on); }));
     form.Choix->setChoice(kept.choice);
     form.setChoiceKeeper([&own](const jeu::Choice& choice) { settings::SaveChoice(own, choice); });
+    // Each pupil who gives a name has their progress kept, unless the school or the account turned it off.
+    FilePupils pupils(progress_store::Folder(), &own);
+    if (kept.progress)
+        form.setPupilKeeper(&pupils, kept.player);
     QApplication::setWindowIcon(form.windowIcon());  // the program's icon is the window's
     form.show();
     return QApplication::exec();

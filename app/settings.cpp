@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings.h"
 
+#include "app/progress_store.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -16,6 +18,8 @@ constexpr qint64 kLargestFile = 4096;
 const QString kSound = QStringLiteral("sound");
 const QString kSquares = QStringLiteral("squares");
 const QString kFall = QStringLiteral("fall");
+const QString kPlayer = QStringLiteral("player");
+const QString kProgress = QStringLiteral("progress");
 
 /// Whether `store` can be read as the game's: not damaged, not grown past what the game writes.
 bool readable(QSettings& store)
@@ -95,7 +99,23 @@ Settings Load(QSettings& own, QSettings& school, QStringList* complaints)
         s.choice.squares = *squares;
     if (const auto fall = lookUp<jeu::Fall>(kFall, stores, readFall, QStringLiteral("ramp, steady or key"), complaints))
         s.choice.fall = *fall;
+    // The last name given is the account's; a name that cannot be a pupil's is nobody.
+    if (stores[0])
+        s.player = progress_store::CleanName(stores[0]->value(kPlayer).toString());
+    // Either settings can turn the keeping off; neither turns it on against the other.
+    for (QSettings* store : stores)
+        if (store && store->contains(kProgress) && saysOff(store->value(kProgress).toString()))
+            s.progress = false;
     return s;
+}
+
+bool SavePlayer(QSettings& own, const QString& name)
+{
+    if (own.value(kPlayer).toString() == name)  // absent is nobody too: a guest writes nothing
+        return true;
+    own.setValue(kPlayer, name);
+    own.sync();
+    return own.status() == QSettings::NoError;
 }
 
 bool SaveSound(QSettings& own, bool on)

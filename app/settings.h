@@ -13,7 +13,8 @@ class QSettings;
 // $XDG_CONFIG_HOME (~/.config) on Linux, the user's registry on Windows. A school sets the defaults
 // for every account in the system-wide settings Qt reads for the same names: tileroots/tileroots.conf
 // under $XDG_CONFIG_DIRS (/etc/xdg) on Linux, HKEY_LOCAL_MACHINE\Software\tileroots\tileroots on
-// Windows; a player's own choice comes first.
+// Windows; a player's own choice comes first. The last pupil's name (player=) is the account's own, and
+// the keeping of progress can be turned off (progress=off) by either.
 namespace settings {
 
 /// The names the settings are kept under (QSettings' organisation and application).
@@ -24,6 +25,8 @@ inline constexpr char kApplication[] = "tileroots";
 struct Settings {
     bool sound = true;  ///< the game's sounds play
     jeu::Choice choice; ///< what a new game practises
+    QString player;     ///< the last first name given on this account; empty: nobody
+    bool progress = true; ///< each pupil's progress is kept; off where a school (or the account) says progress=off
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
@@ -32,6 +35,10 @@ struct Settings {
 /// and told in `complaints`, one line each; settings that are damaged, unreadable or bigger than the
 /// game writes count as none.
 Settings Load(QSettings& own, QSettings& school, QStringList* complaints = nullptr);
+
+/// Keeps the last first name given in `own` (player=), empty for nobody, written now; false when it
+/// cannot be written.
+bool SavePlayer(QSettings& own, const QString& name);
 
 /// Keeps the choice of sound in `own`, written now; false when it cannot be written (the choice then
 /// holds for this run alone).

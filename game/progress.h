@@ -15,6 +15,14 @@ namespace jeu {
 
 enum class Fall : std::uint8_t;
 
+/// The longest first name a pupil may give.
+inline constexpr int kLongestName = 32;
+/// A first name as a pupil may give it, as a regular expression (PCRE): a letter or a digit, then
+/// letters, digits, spaces, hyphens, apostrophes and dots, kLongestName characters at most. Nothing
+/// else can be a pupil's name, so that none says where a file goes or splits a teacher's line.
+inline constexpr char kNameRule[] = "[\\p{L}\\p{N}][\\p{L}\\p{N} '\\x{2019}.-]{0,31}";
+static_assert(kLongestName == 32, "kNameRule says 31 more after the first");
+
 /// How many boxes a number goes through, from the first (missed, or never met) to the last (known).
 inline constexpr int kBoxes = 5;
 /// How likely a brick's number is, by its box: the first box sixteen times as likely as the last.

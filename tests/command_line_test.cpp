@@ -27,7 +27,7 @@ struct Case {
     Environment env;
     Action action;
     int status;
-    const char* says; ///< a piece of what is printed; "" for Play
+    const char* says; ///< a piece of what is printed; "" for Play; Export: the file
     bool mute = false; ///< Play: the game starts silent
 };
 
@@ -47,6 +47,9 @@ TEST_P(CommandLine, Decides)
     EXPECT_EQ(d.status, c.status);
     if (c.action == Action::Play) {
         EXPECT_TRUE(d.text.empty());
+    } else if (c.action == Action::Export) {
+        EXPECT_TRUE(d.text.empty());
+        EXPECT_EQ(d.file, c.says);
     } else {
         EXPECT_NE(d.text.find(c.says), std::string::npos) << d.text;
         EXPECT_EQ(d.text.back(), '\n');
@@ -66,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mute_among_Qt_options", {"-style", "fusion", "--mute", "-platform", "xcb"}, kX11, Action::Play, 0, "", true},
         Case{"mute_without_display", {"--mute"}, kNoDisplay, Action::Refuse, 1, "no display"},
         Case{"help_tells_of_mute", {"--help"}, kX11, Action::Print, 0, "--mute"},
+        Case{"export_without_display", {"--export-progress", "classe.csv"}, kNoDisplay, Action::Export, 0, "classe.csv"},
+        Case{"export_on_X11", {"--export-progress", "/tmp/classe.csv"}, kX11, Action::Export, 0, "/tmp/classe.csv"},
+        Case{"export_needs_a_file", {"--export-progress"}, kNoDisplay, Action::Refuse, 2, "needs a file"},
+        Case{"export_comes_alone", {"--mute", "--export-progress", "a.csv"}, kX11, Action::Refuse, 2, "comes alone"},
+        Case{"help_tells_of_export", {"--help"}, kNoDisplay, Action::Print, 0, "--export-progress FILE"},
         Case{"version_without_display", {"--version"}, kNoDisplay, Action::Print, 0, "tileroots 1.2.3\n"},
         Case{"help_without_display", {"--help"}, kNoDisplay, Action::Print, 0, "Usage: tileroots"},
         Case{"short_help", {"-h"}, kX11, Action::Print, 0, "--version"},

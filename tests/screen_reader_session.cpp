@@ -20,6 +20,7 @@
 //   whole debug log goes beside it (.log).
 //   Where the desktop cannot run (no screen reader installed, as in a package build), it skips (77).
 #include "window/layout.h"  // Qt's headers before X11's, whose macros would clash with them
+#include "app/progress_store.h"
 
 #include "game/jeu.h"
 #include "tests/session/desktop.h"
@@ -170,6 +171,14 @@ public:
         }
         std::cerr << "panned through:" << parts << "\n";
         return false;
+    }
+
+    /// The display shows a line holding `text` (a cell of a table, say) within 5 s of the last key.
+    void showsLineWith(const std::string& text)
+    {
+        if (!display_.waitFor(from_, 5s, [&](const BrailleLine& l) { return Utf8(l.text).find(text) != std::string::npos; }))
+            throw Failure("the display showed no line with \"" + text + "\"; it shows \"" + Utf8(display_.now().text) +
+                          "\"");
     }
 
     /// Whether the display shows `state` now.
@@ -446,6 +455,20 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     static const std::regex anything(".*");
     player.expect("\"Screen reader on.\"", std::regex("Screen reader on\\."), 60s, &anything);
 
+    // Zoe played before: 2² known, 3² missed, 4² under way.
+    {
+        progress_store::Pupil zoe{QStringLiteral("Zoe"), {}};
+        zoe.progress.today = "2027-01-02";
+        for (int n : {2, 3, 4})
+            zoe.progress.drawn(n);
+        for (int i = 0; i < jeu::kBoxes; ++i)
+            zoe.progress.hit(2);
+        zoe.progress.missed(3);
+        zoe.progress.hit(4);
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (!data || !progress_store::Save(QString::fromLocal8Bit(data) + "/" TILEROOTS_APP_ID, zoe))
+            throw Failure("Zoe's progress cannot be written in the session's data folder");
+    }
     const fs::path gameErrors = desktop.logs() / "tileroots.log";
     const int errorsFd = open(gameErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const pid_t game = xharness::Spawn(program, {}, desktop.display(), errorsFd, errorsFd);
@@ -467,7 +490,9 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
         bool selected = false; ///< a fall chosen: "selected", not "not selected"
     };
     // What to practise comes last, after "Retourner au jeu", which comes right after the text.
-    for (const Stop& stop : {Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
+    // Who plays comes last of all; with no name, "Mes carrés" is no stop yet.
+    for (const Stop& stop : {Stop{"shift+Tab", "Prénom de l'élève", ""},
+                             Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
                              // The arrows go from one fall to the next, back to the first, the one chosen.
                              Stop{"Left", "Chute régulière", "not selected radio button"},
                              Stop{"Left", "Chute qui accélère", "selected radio button", true},
@@ -518,6 +543,34 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     player.newGame();
     player.hit();
     const int games = 2;
+
+    // A pupil's squares, read cell by cell: Zoe's, kept from earlier runs, whose name is typed on the
+    // explanations.
+    player.press("shift+Tab");
+    player.expect("\"Explications\" during the game", std::regex("Explications push button.*"), 10s, &anything);
+    player.press("Return");
+    player.press("shift+Tab");
+    player.expect("the name's box after Shift+Tab", std::regex("Prénom de l'élève.*"), 10s, &anything);
+    for (const char* key : {"shift+z", "o", "e"})
+        player.press(key);
+    player.press("Return");
+    player.press("Tab");
+    player.expect("\"Mes carrés\" after Tab", std::regex("Mes carrés push button.*"), 10s, &anything);
+    player.press("Return");
+    player.expect("the view of Zoe's squares", std::regex("Les carrés de Zoe dialog.*"), 10s, &anything);
+    player.expect("the table of Zoe's squares", std::regex(".*table with 1 row 3 columns.*"), 10s, &anything);
+    // The arrows from cell to cell, each read and shown.
+    player.press("Right");
+    player.expect("the next square of Zoe's", std::regex(".*3 au carré = 9 : à revoir.*"), 10s, &anything);
+    if (BrailleReader* braille = player.braille())
+        braille->showsLineWith("3 au carré = 9");
+    player.press("Left");
+    player.expect("the first square of Zoe's", std::regex(".*2 au carré = 4 : sue.*"), 10s, &anything);
+    if (BrailleReader* braille = player.braille())
+        braille->showsLineWith("2 au carré = 4");
+    player.press("Escape");
+    player.expect("\"Mes carrés\" again once the view is closed", std::regex("Mes carrés push button.*"), 10s,
+                  &anything);
 
     const std::vector<std::string> said = desktop.orca().transcript();
     auto times = [&](const std::string& text) {

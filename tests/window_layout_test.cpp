@@ -2,6 +2,7 @@
 // The freshly opened window: every control in its place, look and order, and nothing else shown.
 #include "tests/window_fixture.h"
 #include "window/choice_panel.h"
+#include "window/pupil_panel.h"
 #include "window/controls.h"
 
 #include <QAbstractSpinBox>
@@ -168,6 +169,9 @@ private Q_SLOTS:
                                  form->Button2, form->Memo1,   form->Button3};
         for (const char* name : {"CheckBox1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2", "RadioButton3"})
             expected << form->Choix->findChild<QWidget*>(name);
+        // Who plays, shown where progress is kept.
+        for (const char* name : {"Edit2", "Button5"})
+            expected << form->Eleve->findChild<QWidget*>(name);
         QCOMPARE(chain, expected);
         for (QWidget* p : {static_cast<QWidget*>(form->calcul), static_cast<QWidget*>(form->Panel2),
                            static_cast<QWidget*>(form->Panel6)})

@@ -85,6 +85,8 @@ inline constexpr Control kControls[] = {
     {"Label3",  Kind::Label,  {136,               456,                 348,     29},   "Vous n'avez plus le droit à l'erreur !",    {},         kRed,        21,   false,   "Vous n'avez plus le droit à l'erreur !"},
     {"Label4",  Kind::Label,  {457,                48,                 136,    253},   "",                                          {},         {},          0,    false,   "À revoir"},
     {"Label5",  Kind::Label,  {200,               184,                 214,     95},   "Bravo !",                                   kBackground, kWhite,     67,   false,   "Bravo !"},
+    // The best score of the pupil who plays, under the score, for the fall chosen; hidden for nobody.
+    {"Label9",  Kind::Label,  { 24,               156,                 136,     23},   "",                                          {},         {},          0,    false,   "Record"},
     {"calcul",  Kind::Panel,  {QPoint{jeu::kEntryLeft, jeu::kEntryTop},   kBrickSize},   "",                                          kBrick,     {},          0,    false,   "Brique"},
     {"Panel2",  Kind::Panel,  {QPoint{jeu::ColumnLeft(1), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 1"},
     {"Panel3",  Kind::Panel,  {QPoint{jeu::ColumnLeft(2), kPanelTop},    kBrickSize},   "",                                          kSlot,      {},          0,    true,    "Case 2"},
@@ -114,16 +116,26 @@ inline constexpr Control kChoiceControls[] = {
     {"RadioButton2", Kind::Radio, {198,  28,  110,  26},   "régulière",               {},         {},          0,    true,    "Chute régulière"},
     {"RadioButton3", Kind::Radio, {310,  28,  170,  26},   "à la flèche bas",         {},         {},          0,    true,    "Chute à la flèche bas"},
 };
+/// Where a pupil gives their name, on the explanations: under "Retourner au jeu", one row.
+inline constexpr QRect kPupilArea{24, 398, 480, 30};
+/// The controls of who plays, placed within kPupilArea.
+inline constexpr Control kPupilControls[] = {
+    // name          kind          Left  Top  Width Height  text                       background  text colour  font  visible  spoken name
+    {"Label8",       Kind::Label,  {  0,   2,   70,  26},   "Prénom :",                {},         {},          0,    true,    "Prénom"},
+    {"Edit2",        Kind::Edit,   { 72,   2,  150,  26},   "",                        {},         {},          0,    true,    "Prénom de l'élève"},
+    {"Button5",      Kind::Button, {240,   0,  130,  30},   "Mes carrés",              {},         {},          0,    true,    "Mes carrés"},
+};
 /// The range a chosen one starts with, before any is chosen: the squares up to 12², as schools stop.
 inline constexpr jeu::Squares kFirstRangeOffered{2, 12};
 
 /// The order Tab goes through the controls that take the focus, Shift+Tab the other way: the
 /// buttons and the boxes as the window has always had them, with the practice button and the review
-/// after "Nouvelle partie", then the choice of what to practise after "Retourner au jeu". The play
+/// after "Nouvelle partie", then the choice of what to practise after "Retourner au jeu", and who
+/// plays. The play
 /// area, the other labels and the panels take none.
-inline constexpr std::array<const char*, 13> kFocusOrder{
+inline constexpr std::array<const char*, 15> kFocusOrder{
     "Button1", "Button4", "Label4", "Edit1", "Button2", "Memo1", "Button3",
-    "CheckBox1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2", "RadioButton3"};
+    "CheckBox1", "SpinEdit1", "SpinEdit2", "RadioButton1", "RadioButton2", "RadioButton3", "Edit2", "Button5"};
 // clang-format on
 
 /// The landing panels, column 1 to the last: the slots' panels.
@@ -138,6 +150,9 @@ constexpr const Control& Find(std::string_view name)
     for (const Control& c : kChoiceControls)
         if (name == c.name)
             return c;
+    for (const Control& c : kPupilControls)
+        if (name == c.name)
+            return c;
     throw std::out_of_range("no such control");
 }
 
@@ -147,6 +162,9 @@ constexpr QRect Place(std::string_view name)
     for (const Control& c : kChoiceControls)
         if (name == c.name)
             return c.geometry.translated(kChoiceArea.topLeft());
+    for (const Control& c : kPupilControls)
+        if (name == c.name)
+            return c.geometry.translated(kPupilArea.topLeft());
     return Find(name).geometry;
 }
 

@@ -9,7 +9,9 @@
 #include "window/layout.h"
 #include "window/look.h"
 #include "window/precise_timer.h"
+#include "window/pupil_panel.h"
 #include "window/screen_reader.h"
+#include "window/squares_view.h"
 #include "window/trace.h"
 #include "sound/player.h"
 
@@ -69,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Label3 = take<QLabel>(built, "Label3");
     Label4 = take<QLabel>(built, "Label4");
     Label5 = take<QLabel>(built, "Label5");
+    Label9 = take<QLabel>(built, "Label9");
+    Label9->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     calcul = take<BevelPanel>(built, "calcul");
     Panel2 = take<BevelPanel>(built, "Panel2");
     Panel3 = take<BevelPanel>(built, "Panel3");
@@ -84,6 +88,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // On the explanations, above their text box, shown with them.
     Choix = new ChoicePanel(this);
     Choix->hide();
+    Eleve = new PupilPanel(this);
+    Eleve->hide();
     for (std::size_t i = 0; i < landingPanels_.size(); ++i)
         landingPanels_[i] = take<BevelPanel>(built, layout::kLandingPanels[i]);
     // The brick and the landing panels: their captions are read.
@@ -116,9 +122,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Choix, &ChoicePanel::choiceChanged, this, [this](const jeu::Choice& choice) {
         if (keepChoice_)
             keepChoice_(choice);
+        showRecord();  // the record of the fall chosen
     });
-    // Return and Enter press the focused button, as Space does.
-    for (QPushButton* button : {Button1, Button2, Button3, Button4})
+    connect(Eleve, &PupilPanel::nameChanged, this, &TForm1::pupilNamed);
+    connect(Eleve, &PupilPanel::squaresAsked, this, &TForm1::showSquares);
+    // Return and Enter press the focused button, as Space does: the window's and its parts'.
+    for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
 
     // Keyboard preview: every key the platform delivers reaches the window's QWindow once, before
@@ -148,7 +157,10 @@ void TForm1::FormCreate()
 
 void TForm1::Button1Click()
 {
+    // The pupil named plays this game, whatever name is given during it.
+    jeu::BindPupil(pupil_);
     jeu::NewGame(Choix->choice());
+    showRecord();
 }
 
 void TForm1::Button4Click()
@@ -166,6 +178,7 @@ void TForm1::Button2Click()
     }
     Memo1->show();
     Choix->show();
+    Eleve->setVisible(keeper_ != nullptr);
     Button1->setEnabled(false);
     Button4->setEnabled(false);
     Button2->hide();
@@ -179,6 +192,7 @@ void TForm1::Button3Click()
 {
     Memo1->hide();
     Choix->hide();
+    Eleve->hide();
     Button1->setEnabled(true);
     Button4->setEnabled(true);
     Button2->show();
@@ -307,6 +321,50 @@ void TForm1::happened(const jeu::Event& event)
     narrator_->hear(event);
     if (player_)
         player_->hear(event);
+    // Each landing is kept at once: a crash or a power cut loses at most that brick.
+    const bool landed = event.kind == jeu::Event::Kind::Hit || event.kind == jeu::Event::Kind::Missed;
+    if (landed && keeper_ && jeu::BoundPupil()) {
+        keeper_->landed(*jeu::BoundPupil());
+        if (event.kind == jeu::Event::Kind::Hit)
+            showRecord();
+    }
+}
+
+void TForm1::setPupilKeeper(PupilKeeper* keeper, const QString& name)
+{
+    keeper_ = keeper;
+    Eleve->setName(keeper ? name : QString());
+    Eleve->setVisible(keeper && Memo1->isVisible());
+    pupilNamed(Eleve->name());
+}
+
+void TForm1::pupilNamed(const QString& name)
+{
+    pupilName_ = name;
+    pupil_ = keeper_ ? keeper_->play(name) : nullptr;
+    showRecord();
+}
+
+void TForm1::showRecord()
+{
+    const bool playing = jeu::GameInPlay() && !jeu::Practising;
+    const jeu::Progress* pupil = playing ? jeu::BoundPupil() : pupil_;
+    if (!pupil || !keeper_) {
+        Label9->hide();
+        return;
+    }
+    const jeu::Fall fall = playing ? jeu::Practised.fall : Choix->choice().fall;
+    Label9->setText(QStringLiteral("Record : %1").arg(pupil->bestFor(fall)));
+    Label9->show();
+}
+
+void TForm1::showSquares()
+{
+    if (!pupil_)
+        return;
+    auto* view = new SquaresView(pupilName_, *pupil_, keeper_, this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->open();
 }
 
 void TForm1::setPlayer(std::unique_ptr<sound::Player> player)

@@ -15,6 +15,8 @@
 class BevelPanel;
 class ChoicePanel;
 class PlayArea;
+class PupilKeeper;
+class PupilPanel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -59,7 +61,9 @@ public:
     QPushButton* Button2 = nullptr;    ///< "Explications"
     QPlainTextEdit* Memo1 = nullptr;   ///< the explanations
     QPushButton* Button3 = nullptr;    ///< "Retourner au jeu"
+    QLabel* Label9 = nullptr;          ///< the best score of the pupil who plays
     ChoicePanel* Choix = nullptr;      ///< what the next game practises, shown with the explanations
+    PupilPanel* Eleve = nullptr;       ///< who plays, shown with the explanations where progress is kept
     PreciseTimer* chrono = nullptr;    ///< the fall timer
     PreciseTimer* alerte = nullptr;    ///< the warning blink timer
 
@@ -74,6 +78,9 @@ public:
     bool soundOn() const;
     /// Hands each choice the player makes to `keep`, to be kept for the next runs; none keeps nothing.
     void setChoiceKeeper(std::function<void(const jeu::Choice&)> keep) { keepChoice_ = std::move(keep); }
+    /// Keeps the progress of the pupils who give their name with `keeper` (not owned), starting with the
+    /// pupil called `name` (empty: nobody); none keeps nothing and asks no name, as the game always was.
+    void setPupilKeeper(PupilKeeper* keeper, const QString& name = {});
     /// Tells `listener` when the fall timer starts and ticks; none tells nobody.
     void setFallListener(trace::FallListener* listener) { fallListener_ = listener; }
 
@@ -139,6 +146,12 @@ private:
     BevelPanel* panelFor(jeu::PanelHandle panel) const;
     /// M: the sounds off, or on again.
     void toggleSound();
+    /// From the next game on, the pupil called `name` plays; empty: nobody.
+    void pupilNamed(const QString& name);
+    /// Shows the best score of the pupil who plays, or of the one named before a game; hidden for nobody.
+    void showRecord();
+    /// Opens the view of the named pupil's squares.
+    void showSquares();
 
     std::array<BevelPanel*, jeu::kColumns> landingPanels_{}; ///< the slots' panels, column 1 first
     screen_reader::Narrator* narrator_ = nullptr;           ///< what the game says aloud; the window owns it
@@ -146,6 +159,9 @@ private:
     trace::FallListener* fallListener_ = nullptr;           ///< who watches the fall timer; not owned
     bool focusPending_ = false;                             ///< the window takes the focus once the handler is over
     std::function<void(const jeu::Choice&)> keepChoice_;    ///< keeps a choice for the next runs; none: kept nowhere
+    PupilKeeper* keeper_ = nullptr;                         ///< keeps the pupils' progress; none: kept nowhere
+    jeu::Progress* pupil_ = nullptr;                        ///< the progress of the pupil named; none: nobody
+    QString pupilName_;                                     ///< the name of the pupil named
 };
 
 /// The program's one window, while it exists.
