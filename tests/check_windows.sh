@@ -24,6 +24,8 @@
 #   choice        what to practise, set for the machine in HKEY_LOCAL_MACHINE\Software\tileroots\tileroots
 #                 as a school sets it: with squares=11-20, every brick of a game read by OCR is one of
 #                 11² to 20²; with fall=key, the brick waits at the top until Down (tests/check_choice.sh)
+#   progress      a named pupil's game (player=Zoe in the account's registry): her file in the account's
+#                 AppData\Roaming\org.tileroots.Tileroots, counting her misses, and --export-progress
 #   portable      the zip, unpacked, starts and plays
 #   current-user  in a prefix of its own, the install for one user and its uninstaller; then an install
 #                 elsewhere, with /D=, and its uninstaller
@@ -444,6 +446,39 @@ choice)
     "$wine" reg query 'HKCU\Software\tileroots\tileroots' /v squares >/dev/null 2>&1 &&
         fail "the game wrote the player's own choice, which nobody made"
     echo "under Wine the game plays what $school_key says, for every account"
+    ;;
+progress)
+    # A named pupil's progress, kept where Windows keeps a program's data for the account, and the
+    # teacher's export of it.
+    installed
+    installed_game
+    own_key='HKCU\Software\tileroots\tileroots'
+    kept_in() { find "$drive_c/users" -path '*/AppData/Roaming/org.tileroots.Tileroots' -type d; }
+    forget_pupils() {
+        "$wine" reg delete "$own_key" /v player /f >/dev/null 2>&1 || true
+        kept_in | while read -r folder; do rm -rf "$folder"; done
+        rm -f "$drive_c/users/Public/classe.csv"
+        "$wineserver" -w
+    }
+    trap 'forget_pupils; cleanup' EXIT
+    forget_pupils
+    "$wine" reg add "$own_key" /v player /t REG_SZ /d Zoe /f >/dev/null
+    "$wineserver" -w
+    "$x11_session" "$scratch/installed-game" "$new_game" miss-until:3 || fail "Zoe's game did not play (above)"
+    files=$(find "$drive_c/users" -path '*/AppData/Roaming/org.tileroots.Tileroots/pupil-*.txt')
+    [ "$(grep -c . <<<"$files")" = 1 ] || fail "not one pupil's file in the account's AppData\Roaming: $files"
+    grep -x 'name Zoe' "$files" >/dev/null || fail "the pupil's file is not Zoe's: $(cat "$files")"
+    misses=$(awk 'p && NF == 6 { m += $4 } /^n drawn/ { p = 1 } END { print m + 0 }' "$files")
+    [ "$misses" = 3 ] || fail "Zoe's file counts $misses misses, where she missed 3: $(cat "$files")"
+    "$wine" 'C:\Program Files\TILEROOTS\tileroots.exe' --export-progress 'C:\users\Public\classe.csv' ||
+        fail "--export-progress failed under Wine"
+    "$wineserver" -w
+    export_file="$drive_c/users/Public/classe.csv"
+    head -n 1 "$export_file" | tr -d '\r' | grep -x 'pupil;n;drawn;hits;misses;box;last_drawn' >/dev/null ||
+        fail "the export's first line does not name its fields: $(head -n 1 "$export_file")"
+    exported=$(awk -F';' 'NR > 1 && $1 == "Zoe" { m += $5 } END { print m + 0 }' "$export_file")
+    [ "$exported" = 3 ] || fail "the export counts $exported misses of Zoe's, not 3: $(cat "$export_file")"
+    echo "under Wine Zoe's progress is kept in $(kept_in | sed "s|$drive_c|C:|"), and the export counts her 3 misses"
     ;;
 portable)
     installed
