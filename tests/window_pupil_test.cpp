@@ -128,6 +128,12 @@ private Q_SLOTS:
         QVERIFY(jeu::BoundPupil() == &keeper.pupils["Léa"]);
         QVERIFY(form->Label9->isVisible());
         QCOMPARE(form->Label9->text(), QString("Record : 0"));
+        // Keys and ticks that land nothing keep nothing: only a landing writes.
+        Press(*form, Qt::Key_Left);
+        Press(*form, Qt::Key_Right);
+        Tick(*form);
+        Press(*form, Qt::Key_Down);
+        QVERIFY(keeper.landings.isEmpty());
         for (int i = 0; i < 3; ++i)
             HitByKeys(*form);
         MissByKeys(*form);

@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Explanations help;
     jeu::Choice chosen;  // what the explanations have chosen for the next games
+    jeu::Progress pupil; // a pupil who plays some of the games
     int roundSize = 0;
     for (std::size_t i = 8; i < size; ++i) {
         switch (data[i] % 8) {
@@ -110,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 roundSize = static_cast<int>(jeu::Missed.size());
                 jeu::NewPractice();
             } else if (w.newGameShown && !help.shown) {
+                // Every other game a pupil's, whose bricks are drawn by box.
+                jeu::BindPupil((data[i] & 0x40) ? &pupil : nullptr);
                 jeu::NewGame(chosen);
             }
             break;
