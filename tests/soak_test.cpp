@@ -282,7 +282,7 @@ std::optional<std::pair<std::size_t, std::string>> replay(std::uint64_t seed, co
         roundSize = static_cast<int>(jeu::PracticeLeft.size());
         ++roundsStarted;
     });
-    testing_support::SentenceCounter sentences(form->findChild<QWidget*>(QStringLiteral("annonce")));
+    testing_support::SentenceCounter sentences(*form);
     int timestamp = 0;
     bool wasPlaying = false, helpShown = false, wasWon = false;
     int misses = 0, landings = 0;

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(status);
         notice = childWithRole(status, QAccessible::Notification);
         QVERIFY(notice);
-        sentences = std::make_unique<SentenceCounter>(notice->object());
+        sentences = std::make_unique<SentenceCounter>(*form);
     }
     void cleanup()
     {

@@ -21,18 +21,16 @@
 
 namespace testing_support {
 
-/// Counts the sentences said to screen readers: each time the notification they are said through shows.
+/// Counts the sentences the window's narrator hands screen readers, whichever way Qt hands them on.
 class SentenceCounter : public QObject {
 public:
-    explicit SentenceCounter(QObject* notice) { notice->installEventFilter(this); }
-    int said = 0; ///< sentences since the count was last cleared
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
+    explicit SentenceCounter(QWidget& window)
     {
-        said += e->type() == QEvent::Show;
-        return false;
+        auto* narrator = window.findChild<screen_reader::Narrator*>();
+        Q_ASSERT(narrator);
+        connect(narrator, &screen_reader::Narrator::said, this, [this] { ++said; });
     }
+    int said = 0; ///< sentences since the count was last cleared
 };
 
 /// A freshly opened game window, as the program opens it, with the random source seeded for an exact run.

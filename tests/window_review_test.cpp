@@ -89,7 +89,7 @@ private Q_SLOTS:
         screen_reader::AssumeListening(true);
         form = OpenWindow(7);
         QVERIFY(form);
-        sentences = std::make_unique<SentenceCounter>(form->findChild<QWidget*>(QStringLiteral("annonce")));
+        sentences = std::make_unique<SentenceCounter>(*form);
     }
     void cleanup()
     {

@@ -243,9 +243,15 @@ private Q_SLOTS:
                 bringDownElsewhere(*form);
             const std::size_t from = raised.size();
             Press(*form, Qt::Key_Down);
-            // The landing's update of the line, then the sentence's notification shown.
+            // The landing's update of the line, then the sentence: announced from Qt 6.8 on, before it
+            // a notification shown.
             const int updated = first(QAccessible::TextUpdated, line, from);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            const int shown = first(QAccessible::Announcement, form.get(), from);
+            QCOMPARE(first(QAccessible::ObjectShow, notice, from), -1);  // no notification, which Orca names
+#else
             const int shown = first(QAccessible::ObjectShow, notice, from);
+#endif
             QVERIFY(updated >= 0 && shown >= 0);
             QVERIFY2(updated < shown, "the sentence was told before the line it goes with");
             QCOMPARE(count(QAccessible::TextUpdated, line, from), 1);

@@ -241,16 +241,26 @@ void Narrator::say(const QString& sentence)
 {
     if (sentence.isEmpty() || !Listening())
         return;
-    // Screen readers say a notification when it shows: hide it, change its words, show it again.
-    notice_->hide();
-    line_->setText(sentence);
-    notice_->show();
-#ifdef Q_OS_WIN
-    // Qt's bridge to UI Automation raises nothing for a notification shown; a string value that
-    // changes it raises as a notification, which Windows screen readers say (and show in braille).
-    QAccessibleValueChangeEvent notification(status_, sentence);
-    QAccessible::updateAccessibility(&notification);
+    if constexpr (kAnnouncements) {
+        line_->setText(sentence);  // the notification is never shown: its line only holds the words
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Said as it stands, on AT-SPI and UI Automation alike, with nothing named before it.
+        QAccessibleAnnouncementEvent announcement(parent(), sentence);
+        QAccessible::updateAccessibility(&announcement);
 #endif
+    } else {
+        // Screen readers say a notification when it shows: hidden, given its words, shown again.
+        notice_->hide();
+        line_->setText(sentence);
+        notice_->show();
+#ifdef Q_OS_WIN
+        // Qt's bridge to UI Automation raises nothing for a notification shown; a string value that
+        // changes it raises as a notification, which Windows screen readers say (and show in braille).
+        QAccessibleValueChangeEvent notification(status_, sentence);
+        QAccessible::updateAccessibility(&notification);
+#endif
+    }
+    Q_EMIT said(sentence);
 }
 
 } // namespace screen_reader

@@ -18,6 +18,12 @@ class QLabel;
 // What the game says aloud to screen readers: one French sentence after each event that brings news.
 namespace screen_reader {
 
+/// How the sentences reach screen readers, by Qt's version: from Qt 6.8 on, as announcements, which
+/// AT-SPI and UI Automation hand to screen readers to say as they stand; before, as a notification
+/// shown in a status bar (and on Windows a string value change, which Qt 6.4 raises as a UI Automation
+/// notification), which Orca from version 45 on names by its role before each sentence.
+inline constexpr bool kAnnouncements = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
 /// Whether a screen reader, or any assistive technology, listens: the game builds no sentence otherwise.
 bool Listening();
 
@@ -82,9 +88,9 @@ private:
     QString text_; ///< what screen readers last heard of
 };
 
-/// Says the game's sentences to screen readers. It owns a line in the window that has no size, so nobody
-/// sees it, and that reads as a notification in a status bar: screen readers say such a line as it
-/// shows, whatever has the focus, and without naming its role first.
+/// Says the game's sentences to screen readers (kAnnouncements says how). It owns a line in the window
+/// that has no size, so nobody sees it, which holds the last sentence, and before Qt 6.8 reads as a
+/// notification in a status bar: screen readers say such a line as it shows, whatever has the focus.
 ///
 /// What the rules tell during one handler (a key, a click, a tick) is kept, and said as one sentence
 /// when the handler is over and the window is back in its event loop; panels whose caption changed are
@@ -111,6 +117,8 @@ public:
 Q_SIGNALS:
     /// Screen readers were told that `panel` has a new name (its caption changed).
     void toldRenamed(QWidget* panel);
+    /// Screen readers were handed `sentence` to say.
+    void said(const QString& sentence);
 
 private:
     /// Tells what the handler brought, once the handler is over.
