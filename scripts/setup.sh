@@ -10,6 +10,8 @@ TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev cla
                # a screen reader's whole chain: buses, window manager, speech, a braille display's driver
                dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
                brltty python3-brlapi
+               # Debian 13 beside Debian 12: a root of its own, made once a machine
+               debootstrap
                # a sound server of the tests' own, its null sink recorded
                pulseaudio pulseaudio-utils)
 # What building for Windows needs on top of building: the cross compiler, the installer's maker, and

@@ -45,8 +45,22 @@ done
 # network (nothing in it to fetch). Any warning or error fails; notes are shown.
 metainfo=$(echo "$work"/prefix/share/metainfo/*.metainfo.xml)
 grep -q "<url\|<screenshot" "$metainfo" && fail "the metainfo names an address nobody gave"
-appstreamcli validate "$metainfo"
-appstreamcli validate --no-net "$metainfo"
+# AppStream from 1.0 on (Debian 13) warns that a home page is missing, which only a packager can give
+# (below): that warning alone may stand here, and nothing else.
+without_homepage() {
+    local said
+    if said=$(appstreamcli validate "$@" "$metainfo" 2>&1); then
+        echo "$said"
+        return
+    fi
+    echo "$said"
+    grep -E '^[WE]: ' <<<"$said" | grep -v -E '^W: [^ ]+: url-homepage-missing$' >/dev/null &&
+        fail "appstreamcli finds more than a missing home page in the metainfo"
+    grep -E '^W: [^ ]+: url-homepage-missing$' <<<"$said" >/dev/null ||
+        fail "appstreamcli failed on the metainfo, saying no warning"
+}
+without_homepage
+without_homepage --no-net
 # With the home page and screenshot a packager gives (example.org is kept for examples): still clean.
 # The network is not reachable from the test, so the addresses are checked for their form only.
 cmake -S "$src" -B "$work/with-homepage" -G Ninja -DBUILD_TESTING=OFF -DTILEROOTS_BENCH=OFF -DTILEROOTS_FUZZ=OFF \

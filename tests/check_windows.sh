@@ -20,7 +20,8 @@
 #                 what the game raises; the window is asked for its UI Automation root as a screen
 #                 reader first does; then a game by keys to the loss: every sentence the narrator says
 #                 is raised as a notification, once, in order, right after the state line it goes
-#                 with, and the focus rests on that line
+#                 with and one name change of that line, which has the focus (a screen reader's
+#                 braille follows it); no other element is renamed
 #   choice        what to practise, set for the machine in HKEY_LOCAL_MACHINE\Software\tileroots\tileroots
 #                 as a school sets it: with squares=11-20, every brick of a game read by OCR is one of
 #                 11² to 20²; with fall=key, the brick waits at the top until Down (tests/check_choice.sh)
@@ -377,7 +378,7 @@ screen-reader)
     }
     # Read in order: each change of the state line is followed by its sentence, once, before anything
     # else changes; the focus goes to the state line, read as the game stands, and nowhere else.
-    state="Nouvelle partie" section="" pending="" said=0 focused=0
+    state="Nouvelle partie" section="" pending="" said=0 focused=0 renamed=0 names=0
     declare -A sentences_in=()
     while IFS= read -r entry; do
         case $entry in
@@ -397,11 +398,21 @@ screen-reader)
             if [ "$after" != "$state" ]; then
                 [ -z "$pending" ] || fail "no notification said \"$pending\" before the state line changed again"
                 pending=$(expected_sentence "$state" "$after") || fail "the state line read \"$after\""
-                state=$after
+                state=$after renamed=0
             fi
+            ;;
+        "property 30005 "*)
+            # A name change: only of the focused state line, as it reads now, which a screen reader
+            # then reads again and shows on its braille line.
+            [ "$entry" = "property 30005 50020 $state" ] && [ "$focused" = 1 ] ||
+                fail "a name change of an element that is not the focused state line: $entry (the line reads \"$state\")"
+            renamed=$((renamed + 1))
+            names=$((names + 1))
             ;;
         "notification "*)
             [ -n "$pending" ] || fail "a notification came with no change of the state line before it: $entry"
+            [ "$renamed" = 1 ] ||
+                fail "the state line \"$state\" was renamed $renamed times before its sentence, not once: $entry"
             # Keys that came together in one go are told in one sentence, the squares passed first.
             said_now=${entry#notification }
             [ "$said_now" = "$pending" ] || [[ $said_now =~ ^([0-9]+,\ )+(.*)$ && ${BASH_REMATCH[2]} == "$pending" ]] ||
@@ -420,7 +431,8 @@ screen-reader)
         [ "${sentences_in[$section]:-0}" = 1 ] || fail "the $section keys raised ${sentences_in[$section]:-0} notifications, not 1"
     done
     [[ $state == "Perdu ! "* ]] || fail "the game did not end on the loss's state line: \"$state\""
-    echo "the installed game raised $said notifications, each once and right after its state line, the last the review"
+    echo "the installed game raised $said notifications, each once and right after its state line and one name change" \
+        "of it ($names in all, none of another element), the last the review"
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$(dirname "$prefix")"
     ;;

@@ -150,6 +150,12 @@ void StateLine::tell(const QString& before)
 {
     QAccessibleTextUpdateEvent changed(this, 0, before, text_);
     QAccessible::updateAccessibility(&changed);
+#ifdef Q_OS_WIN
+    // On UI Automation the line is named by its text: a name change of the focused element is what
+    // makes a screen reader read it again and refresh its braille line.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+#endif
 }
 
 Narrator::Narrator(QWidget* window, BevelPanel* brick, const std::vector<BevelPanel*>& panels)

@@ -8,8 +8,9 @@
 #   ${TILEROOTS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/tileroots}/qt-VERSION-mingw64-KEY
 # Qt is built with what the game uses alone: Core, Gui, Widgets and the Windows platform plugin, with
 # Qt's own FreeType, HarfBuzz, libpng, zlib and PCRE2; no OpenGL, network, SQL, D-Bus or image format
-# plugins. The first build takes 15 to 35 minutes on 2 cores and 1 GB of memory; it needs Debian's
-# source packages (a deb-src entry: scripts/setup.sh adds one) and dpkg-dev, mingw-w64 and ninja.
+# plugins, and with the changes in qt-patches/ (each says why and where from). The first build takes
+# 15 to 35 minutes on 2 cores and 1 GB of memory; it needs Debian's source packages (a deb-src entry:
+# scripts/setup.sh adds one) and dpkg-dev, mingw-w64 and ninja.
 set -euo pipefail
 source "$(dirname "$0")/cross-build.sh"
 
@@ -31,13 +32,21 @@ options=(
     # DirectWrite 3 under mingw.
     -no-feature-tabletevent -no-feature-directwrite3 -no-direct2d
 )
-cross_build_begin qt "$version" "${options[@]}"
+# Changes to Debian's source for the Windows build, each saying where it comes from (qt-patches/).
+patches=("$(cd "$(dirname "$0")" && pwd)"/qt-patches/*.patch)
+cross_build_begin qt "$version" "${options[@]}" "patches $(cat "${patches[@]}" | sha256sum | cut -c1-12)"
 {
     echo "Building Qt $version for Windows once for this machine (15 to 35 minutes on 2 cores)."
     echo "It is kept in $prefix; the log is $log."
 } >&2
 
 cross_build_source qt6-base "$version"
+for patch in "${patches[@]}"; do
+    patch -d "$source_dir" -p1 --forward --batch <"$patch" >>"$log" 2>&1 || {
+        echo "build-qt: $(basename "$patch") does not apply to Debian's source of Qt $version; see $log" >&2
+        exit 1
+    }
+done
 
 mkdir -p "$work/build"
 cd "$work/build"
