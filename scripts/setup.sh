@@ -73,6 +73,11 @@ windows_libraries() {
 # not found them yet).
 build_for_windows() {
     [ -n "${windows_qt:-}" ] && [ -n "${windows_sdl:-}" ] || windows_libraries
+    # A Qt built anew (other options, another change) is another folder, which CMake's cache would not
+    # look for again: the build is configured afresh.
+    if [ -f build-windows/CMakeCache.txt ] && ! grep -q -F "Qt6_DIR:PATH=$windows_qt/" build-windows/CMakeCache.txt; then
+        rm -rf build-windows/CMakeCache.txt build-windows/CMakeFiles
+    fi
     TILEROOTS_WINDOWS_QT=$windows_qt TILEROOTS_WINDOWS_SDL=$windows_sdl \
         TILEROOTS_QT_HOST_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         cmake --workflow --preset windows

@@ -52,6 +52,9 @@ unmount_all() {
 trap unmount_all EXIT
 mount_into() { # ROOT: the kernel's file systems a build and a desktop session need
     local r=$1
+    # The root a mount point of its own, as a system's is: the screen reader's test makes a process
+    # namespace of its own in it (unshare --mount-proc), which a plain folder does not allow.
+    mount --bind "$r" "$r" && mounted+=("$r")
     mount -t proc proc "$r/proc" && mounted+=("$r/proc")
     mount -t sysfs sys "$r/sys" && mounted+=("$r/sys")
     mount --bind /dev "$r/dev" && mounted+=("$r/dev")
