@@ -136,11 +136,19 @@ BrailleDisplay::BrailleDisplay(Processes& processes, const fs::path& folder, int
             key.put(static_cast<char>(random()));
     }
     fs::permissions(keyFile_, fs::perms::owner_read | fs::perms::owner_write);
-    const fs::path socketPath = folder / "display.socket";
+    // The display's socket in a short folder of its own: a socket's path has room for 107 bytes, which
+    // a deep build folder (a package's) could pass.
+    char shortFolder[] = "/tmp/tileroots-braille-XXXXXX";
+    if (!mkdtemp(shortFolder))
+        throw Failure("no folder for the braille display's socket in /tmp");
+    socketFolder_ = shortFolder;
+    const fs::path socketPath = socketFolder_ / "display.socket";
     // The virtual driver serves the display on a socket; no screen of brltty's own (the screen reader
     // is the only client), no speech, French braille as a French reader's display has it. brltty does
-    // ends on SIGTERM once the display is unplugged, and takes its socket away.
-    processes.start({"brltty", "-n", "-e", "-q", "-Z", "-f", "/dev/null", "-F", "/dev/null", "-W", folder.string(),
+    // ends on SIGTERM once the display is unplugged, and takes its socket away. --stay-privileged by
+    // its long name: its letter is -Z in brltty 6.5 (Debian 12) and -z in 6.7 (Debian 13), where -Z
+    // takes a value and would swallow the next option.
+    processes.start({"brltty", "-n", "-e", "-q", "--stay-privileged", "-f", "/dev/null", "-F", "/dev/null", "-W", folder.string(),
                      "-b", "vr", "-d", "server:" + socketPath.string(), "-x", "no", "-s", "no", "-t", "fr-2007",
                      "-A", "auth=keyfile:" + keyFile_ + ",host=:" + std::to_string(socketNumber_)},
                     folder / "brltty.log");
@@ -165,6 +173,8 @@ BrailleDisplay::~BrailleDisplay()
     std::error_code ignored;
     fs::remove(kSockets / std::to_string(socketNumber_), ignored);
     fs::remove(kSockets / ("." + std::to_string(socketNumber_)), ignored);
+    if (!socketFolder_.empty())
+        fs::remove_all(socketFolder_, ignored);
 }
 
 void BrailleDisplay::unplug()

@@ -68,6 +68,7 @@ private:
 
     int cells_;
     int socketNumber_ = 0; ///< BrlAPI's local socket: /var/lib/BrlAPI/NUMBER
+    std::filesystem::path socketFolder_; ///< where the display's socket is
     std::string keyFile_;
     int socket_ = -1;
     std::thread reader_;
