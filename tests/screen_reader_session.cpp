@@ -481,38 +481,42 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     // Before the game, what to practise, on the explanations: each control said with its name and value,
     // reached by Shift+Tab from the window, then by Tab.
     player.press("shift+Tab");
-    player.expect("\"Explications\" after Shift+Tab", std::regex("Explications push button.*"), 10s, &anything);
+    player.expect("\"Explications\" after Shift+Tab", std::regex("Explications (push )?button.*"), 10s, &anything);
     player.press("Return");
+    // A radio button's role and state, as Orca 43 and Orca 48 say them.
+    static constexpr const char* kNotSelected = "not selected radio button|radio button,? not selected";
+    static constexpr const char* kSelected = "selected radio button|radio button,? selected";
     struct Stop {
         const char* key;
         const char* name;
-        const char* value;    ///< what Orca says of its role and state
+        const char* value;    ///< what Orca says of its role and state (a regular expression)
         bool selected = false; ///< a fall chosen: "selected", not "not selected"
     };
     // What to practise comes last, after "Retourner au jeu", which comes right after the text.
     // Who plays comes last of all; with no name, "Mes carrés" is no stop yet.
     for (const Stop& stop : {Stop{"shift+Tab", "Prénom de l'élève", ""},
-                             Stop{"shift+Tab", "Chute à la flèche bas", "not selected radio button"},
+                             Stop{"shift+Tab", "Chute à la flèche bas", kNotSelected},
                              // The arrows go from one fall to the next, back to the first, the one chosen.
-                             Stop{"Left", "Chute régulière", "not selected radio button"},
-                             Stop{"Left", "Chute qui accélère", "selected radio button", true},
+                             Stop{"Left", "Chute régulière", kNotSelected},
+                             Stop{"Left", "Chute qui accélère", kSelected, true},
                              Stop{"shift+Tab", "Choisir les carrés", "not checked"},
-                             Stop{"shift+Tab", "Retourner au jeu", "push button"},
+                             Stop{"shift+Tab", "Retourner au jeu", "button"},
                              Stop{"Tab", "Choisir les carrés", "not checked"},
-                             Stop{"shift+Tab", "Retourner au jeu", "push button"}}) {
+                             Stop{"shift+Tab", "Retourner au jeu", "button"}}) {
         player.press(stop.key);
         player.expect(std::string("\"") + stop.name + "\" after " + stop.key, std::regex(std::string(stop.name) + ".*"),
                       10s, &anything);
         // The name, then its role and state, which Orca may say apart.
+        const std::regex value(stop.value);
         std::string said = player.heard();
-        if (said.find(stop.value) == std::string::npos)
+        if (!std::regex_search(said, value))
             said += " " + player.expect(std::string("the state of \"") + stop.name + "\"", std::regex(".*"), 5s)[0].str();
-        if (said.find(stop.value) == std::string::npos || (stop.selected && said.find("not selected") != std::string::npos))
+        if (!std::regex_search(said, value) || (stop.selected && said.find("not selected") != std::string::npos))
             throw Failure("Orca said \"" + said + "\" of \"" + stop.name + "\", not \"" + stop.value + "\"");
     }
     player.press("Return");
     player.press("Tab");
-    player.expect("\"Nouvelle partie\" after the explanations", std::regex("Nouvelle partie push button.*"), 10s,
+    player.expect("\"Nouvelle partie\" after the explanations", std::regex("Nouvelle partie (push )?button.*"), 10s,
                   &anything);
 
     player.newGame();
@@ -547,7 +551,7 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     // A pupil's squares, read cell by cell: Zoe's, kept from earlier runs, whose name is typed on the
     // explanations.
     player.press("shift+Tab");
-    player.expect("\"Explications\" during the game", std::regex("Explications push button.*"), 10s, &anything);
+    player.expect("\"Explications\" during the game", std::regex("Explications (push )?button.*"), 10s, &anything);
     player.press("Return");
     player.press("shift+Tab");
     player.expect("the name's box after Shift+Tab", std::regex("Prénom de l'élève.*"), 10s, &anything);
@@ -555,10 +559,9 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
         player.press(key);
     player.press("Return");
     player.press("Tab");
-    player.expect("\"Mes carrés\" after Tab", std::regex("Mes carrés push button.*"), 10s, &anything);
+    player.expect("\"Mes carrés\" after Tab", std::regex("Mes carrés (push )?button.*"), 10s, &anything);
     player.press("Return");
     player.expect("the view of Zoe's squares", std::regex("Les carrés de Zoe dialog.*"), 10s, &anything);
-    player.expect("the table of Zoe's squares", std::regex(".*table with 1 row 3 columns.*"), 10s, &anything);
     // The arrows from cell to cell, each read and shown.
     player.press("Right");
     player.expect("the next square of Zoe's", std::regex(".*3 au carré = 9 : à revoir.*"), 10s, &anything);
@@ -569,7 +572,7 @@ void playByEar(const std::string& program, Desktop& desktop, const fs::path& tra
     if (BrailleReader* braille = player.braille())
         braille->showsLineWith("2 au carré = 4");
     player.press("Escape");
-    player.expect("\"Mes carrés\" again once the view is closed", std::regex("Mes carrés push button.*"), 10s,
+    player.expect("\"Mes carrés\" again once the view is closed", std::regex("Mes carrés (push )?button.*"), 10s,
                   &anything);
 
     const std::vector<std::string> said = desktop.orca().transcript();

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <utility>
 
 namespace session {
 
@@ -81,7 +82,8 @@ void OrcaLog::read()
     }
 }
 
-/// Keeps the text of a line like "12:00:00.000000 - SPEECH OUTPUT: '7 au carré.'{'established': False}",
+/// Keeps the text of a line like "12:00:00.000000 - SPEECH OUTPUT: '7 au carré.'{'established': False}"
+/// (Orca 43) or "... SPEECH OUTPUT: '7 au carré.' {'established': False, 'family': {...}}" (Orca 48),
 /// the applications it names and the panels' name changes.
 void OrcaLog::take(const std::string& line)
 {
@@ -90,21 +92,30 @@ void OrcaLog::take(const std::string& line)
         std::lock_guard lock(mutex_);
         ++panelRenames_;
     }
-    static const std::string application = "[application | ";
-    for (auto at = line.find(application); at != std::string::npos; at = line.find(application, at + 1)) {
-        const auto from = at + application.size();
-        const auto to = line.find(']', from);
-        if (to != std::string::npos) {
-            std::lock_guard lock(mutex_);
-            applications_.insert(line.substr(from, to - from));
+    // An application as Orca 43 names it, "[application | NAME]", and as Orca 48 does, "application: 'NAME'".
+    for (const auto& [opening, closing] : {std::pair<std::string, char>{"[application | ", ']'},
+                                           std::pair<std::string, char>{"application: '", '\''}}) {
+        for (auto at = line.find(opening); at != std::string::npos; at = line.find(opening, at + 1)) {
+            const auto from = at + opening.size();
+            const auto to = line.find(closing, from);
+            if (to != std::string::npos) {
+                std::lock_guard lock(mutex_);
+                applications_.insert(line.substr(from, to - from));
+            }
         }
     }
     static const std::string tag = "SPEECH OUTPUT: '";
     const auto at = line.find(tag);
-    const auto voice = line.rfind('{');
-    if (at == std::string::npos || voice == std::string::npos)
+    if (at == std::string::npos)
         return;
     const auto from = at + tag.size();
+    // The voice follows the text: "'...'{'established': False}" in Orca 43, "'...' {'established':
+    // False, 'family': {...}}" in Orca 48, whose voice holds braces of its own.
+    auto voice = line.find("{'established'", from);
+    if (voice == std::string::npos)
+        voice = line.rfind('{');
+    if (voice == std::string::npos)
+        return;
     const auto to = line.rfind('\'', voice);
     if (to == std::string::npos || to < from)
         return;
