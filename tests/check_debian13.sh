@@ -86,6 +86,16 @@ if [ ! -x "$root/usr/bin/orca" ]; then
     unmount_all
     mv "$root.new" "$root"
     echo "made in $(elapsed)"
+    # Roots made for other lists of packages go, but for one something is still mounted in.
+    for old in "$cache"/debian-13-*; do
+        case $old in "$root" | *.lock | *.log) continue ;; esac
+        [ -d "$old" ] || continue
+        if grep -q -F " $old" /proc/mounts; then
+            echo "left $old: something is mounted in it"
+        else
+            rm -rf --one-file-system "$old" "$old.lock"
+        fi
+    done
 fi
 mount_into "$root"
 versions=$(inside dpkg-query -W -f '${Package} ${Version}\n' qt6-base-dev orca libsdl2-dev pulseaudio | tr '\n' ';')
