@@ -340,7 +340,6 @@ void TForm1::setPupilKeeper(PupilKeeper* keeper, const QString& name)
 
 void TForm1::pupilNamed(const QString& name)
 {
-    pupilName_ = name;
     pupil_ = keeper_ ? keeper_->play(name) : nullptr;
     showRecord();
 }
@@ -362,7 +361,7 @@ void TForm1::showSquares()
 {
     if (!pupil_)
         return;
-    auto* view = new SquaresView(pupilName_, *pupil_, keeper_, this);
+    auto* view = new SquaresView(Eleve->name(), *pupil_, keeper_, this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->open();
 }

@@ -161,7 +161,6 @@ private:
     std::function<void(const jeu::Choice&)> keepChoice_;    ///< keeps a choice for the next runs; none: kept nowhere
     PupilKeeper* keeper_ = nullptr;                         ///< keeps the pupils' progress; none: kept nowhere
     jeu::Progress* pupil_ = nullptr;                        ///< the progress of the pupil named; none: nobody
-    QString pupilName_;                                     ///< the name of the pupil named
 };
 
 /// The program's one window, while it exists.
