@@ -37,6 +37,16 @@ std::optional<std::uint32_t> count(const QByteArray& field, std::uint32_t limit)
     return static_cast<std::uint32_t>(v);
 }
 
+/// The pupil the file at `path` holds, or nothing, with `why` said, read as far as a file of the game's
+/// can be (Read() says what is bigger).
+std::optional<Pupil> readFile(const QString& path, QString* why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(why, QStringLiteral("it cannot be opened: %1").arg(file.errorString())), std::nullopt;
+    return Read(file.read(kLargestFile + 1), why);
+}
+
 } // namespace
 
 QString CleanName(const QString& typed)
@@ -129,18 +139,10 @@ QString FileFor(const QString& folder, const QString& name)
 jeu::Progress Load(const QString& folder, const QString& name, QStringList* complaints)
 {
     const QString path = FileFor(folder, name);
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return {};
     QString why;
-    std::optional<Pupil> pupil;
-    if (!file.open(QIODevice::ReadOnly))
-        why = QStringLiteral("it cannot be opened: %1").arg(file.errorString());
-    else if (file.size() > kLargestFile)
-        why = QStringLiteral("it is bigger than the game writes");
-    else
-        pupil = Read(file.read(kLargestFile + 1), &why);
-    file.close();
+    const std::optional<Pupil> pupil = readFile(path, &why);
     if (pupil && pupil->name.toCaseFolded() == name.toCaseFolded())
         return pupil->progress;
     if (pupil)
@@ -179,15 +181,11 @@ std::vector<Pupil> All(const QString& folder, QStringList* complaints)
     for (const QString& entry : dir.entryList({kFilePattern}, QDir::Files, QDir::Name)) {
         if (!kFileName.match(entry).hasMatch())  // a file set aside, or one being written
             continue;
-        QFile file(dir.filePath(entry));
-        QString why = QStringLiteral("it cannot be opened");
-        std::optional<Pupil> pupil;
-        if (file.open(QIODevice::ReadOnly))
-            pupil = Read(file.read(kLargestFile + 1), &why);
-        if (pupil)
+        QString why;
+        if (std::optional<Pupil> pupil = readFile(dir.filePath(entry), &why))
             pupils.push_back(std::move(*pupil));
         else if (complaints)
-            *complaints << QStringLiteral("%1 cannot be read (%2): passed over").arg(file.fileName(), why);
+            *complaints << QStringLiteral("%1 cannot be read (%2): passed over").arg(dir.filePath(entry), why);
     }
     std::sort(pupils.begin(), pupils.end(), [](const Pupil& a, const Pupil& b) {
         return QString::localeAwareCompare(a.name, b.name) < 0;

@@ -12,8 +12,8 @@
 #include <vector>
 
 // Each pupil's progress, kept where the platform keeps a program's data (QStandardPaths'
-// AppDataLocation: ~/.local/share/tileroots/tileroots on Linux, %APPDATA%\tileroots\tileroots on
-// Windows), one small text file a pupil, written whole at each landing, so that a crash or a power cut
+// AppDataLocation, under the application's name: ~/.local/share/org.tileroots.Tileroots on Linux,
+// %APPDATA%\org.tileroots.Tileroots on Windows), one small text file a pupil, written whole at each landing, so that a crash or a power cut
 // loses at most that brick. A file that cannot be read is set aside under another name, never lost and
 // never fatal: the pupil starts afresh. Its format is in docs/progress.md.
 namespace progress_store {
