@@ -3,8 +3,11 @@
 //
 // usage: bench_runner GAME FLOOR PROBE [--runs N] [--idle-seconds S] [--fall-seconds S]
 //                     [--fast-ticks N] [--slow-ticks N] [--presses N] [--outside-presses N]
-//                     [--only keys|start-up|after-sounds]
+//                     [--only keys|start-up|after-sounds|falling] [--muted-config DIR]
 // GAME is the game's program, FLOOR the bare window, PROBE the game's window measured from inside.
+// With --muted-config, DIR is an XDG_CONFIG_HOME whose settings keep the sound off: the game falling is
+// measured a third time in each run with it, and the table ends with what the sound costs falling,
+// against that muted game and against the bare window.
 // Start-up, memory, CPU and key latency are read from outside the process, as the X server sees them:
 // an X damage event for the first frame and for the first pixels an arrow key moves, /proc for the peak
 // resident set and the CPU time of every thread. Tick deviations, and key latencies as a second row,
@@ -46,7 +49,8 @@ struct Options {
     int slowTicks = 10;
     int presses = 120;
     int outsidePresses = 10;
-    std::string only;  ///< "keys", "start-up" or "after-sounds" for that measure alone; empty for all
+    std::string only;  ///< "keys", "start-up", "after-sounds" or "falling" for that measure alone; empty for all
+    std::string mutedConfig; ///< settings with the sound off, for the falling game muted
 };
 
 double ms(Clock::duration d)
@@ -122,6 +126,23 @@ public:
     void fallingCpu(const std::string& program, const std::string& side)
     {
         cpuIn(program, "fall", side, "CPU falling at 100 ms (ms / 10 s)", opt_.fallSeconds);
+    }
+
+    /// CPU falling: the game, the bare window, and the game muted where there are settings for it.
+    void falling()
+    {
+        fallingCpu(opt_.probe, "game");
+        fallingCpu(opt_.floor, "floor");
+        if (opt_.mutedConfig.empty())
+            return;
+        const char* was = std::getenv("XDG_CONFIG_HOME");
+        const std::string kept = was ? was : "";
+        setenv("XDG_CONFIG_HOME", opt_.mutedConfig.c_str(), 1);
+        fallingCpu(opt_.probe, "muted");
+        if (was)
+            setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     /// CPU at rest after sounds have played (and their output has had the time to close), and the
@@ -266,6 +287,10 @@ public:
                 afterSoundsCpu(opt_.floor, "floor");
                 continue;
             }
+            if (opt_.only == "falling") {
+                falling();
+                continue;
+            }
             // In turn, the game first one run and the bare window first the next.
             for (int k = 0; k < 2 && opt_.only != "start-up"; ++k) {
                 if ((i + k) % 2 == 0)
@@ -285,8 +310,7 @@ public:
                 continue;
             scoreFieldCpu(opt_.probe, "game");
             scoreFieldCpu(opt_.floor, "floor");
-            fallingCpu(opt_.probe, "game");
-            fallingCpu(opt_.floor, "floor");
+            falling();
             afterSoundsCpu(opt_.probe, "game");
             afterSoundsCpu(opt_.floor, "floor");
             ticks(opt_.probe, "game", 100, opt_.fastTicks);
@@ -332,6 +356,18 @@ public:
             if (fm > 0.0005)
                 std::snprintf(ratio, sizeof ratio, "%.2f", gm / fm);
             std::printf("| %s | %s | %s | %s |\n", name.c_str(), cell(g).c_str(), cell(f).c_str(), ratio);
+        }
+        if (figures_.count("muted")) {
+            const std::string name = "CPU falling at 100 ms (ms / 10 s)";
+            const auto& g = figures_.at("game").at(name);
+            const auto& m = figures_.at("muted").at(name);
+            const auto& f = figures_.at("floor").at(name);
+            std::printf("\nWhat the sound costs falling (a sound at every step), in the same runs:\n\n");
+            std::printf("| CPU falling at 100 ms (ms / 10 s) | median (min–max) |\n|---|---|\n");
+            std::printf("| the game, sound on | %s |\n| the game, muted | %s |\n| the bare Qt window | %s |\n",
+                        cell(g).c_str(), cell(m).c_str(), cell(f).c_str());
+            std::printf("| sound on / muted | %.2f |\n| sound on / bare window | %.2f |\n",
+                        quantile(g, 0.5) / quantile(m, 0.5), quantile(g, 0.5) / quantile(f, 0.5));
         }
         std::printf("\n%d runs of each, interleaved; CPU over %d s idle and %d s falling, scaled to 10 s; "
                     "%d ticks at 100 ms and %d at 1000 ms a run; %d key presses a run seen from outside, %d from inside.\n",
@@ -501,10 +537,14 @@ int main(int argc, char* argv[])
         const std::string flag = argv[i];
         if (flag == "--only") {
             o.only = argv[i + 1];
-            if (o.only != "keys" && o.only != "start-up" && o.only != "after-sounds") {
-                std::cerr << "--only takes keys, start-up or after-sounds\n";
+            if (o.only != "keys" && o.only != "start-up" && o.only != "after-sounds" && o.only != "falling") {
+                std::cerr << "--only takes keys, start-up, after-sounds or falling\n";
                 return 2;
             }
+            continue;
+        }
+        if (flag == "--muted-config") {
+            o.mutedConfig = argv[i + 1];
             continue;
         }
         const int value = std::atoi(argv[i + 1]);

@@ -5,11 +5,13 @@
 //
 //   tileroots_sound_delay [COUNT] [MONITOR]   COUNT of each (default 9), MONITOR speakers.monitor
 //
-// Two figures, medians with min–max, in ms: a hit when the output is closed (the game at rest: the
-// output opens for it), and a fall step while the output is open (the game falling). Each is the
+// Three figures, medians with min–max and the 95th percentile, in ms: a hit when the output is closed
+// (the game at rest: the output opens for it), a fall step while the output is open (the game
+// falling), and a move while a fall step still sounds (heard over it). Each is the
 // time from the player being told the event to the first loud sample of its sound reaching the
 // recording; the recording's own delay (parec's 5 ms blocks, and the pipe) is in it. Ends with
 // status 2 when a sound was not heard at all.
+#include "game/jeu.h"
 #include "sound/player.h"
 
 #include <algorithm>
@@ -32,7 +34,8 @@ using namespace std::chrono_literals;
 constexpr int kRate = 48000;
 constexpr int kChunkFrames = kRate / 200; // 5 ms
 
-/// Records the monitor; notes when each sound began: a loud sample after at least 50 ms of quiet.
+/// Records the monitor; notes when each sound began on each side: a loud sample after at least 50 ms of
+/// quiet on that side.
 class Recorder {
 public:
     explicit Recorder(const std::string& monitor)
@@ -55,12 +58,12 @@ public:
             pclose(pipe_);
     }
     bool recording() const { return started_; }
-    /// The onsets heard after `from`.
-    std::vector<Clock::time_point> onsetsAfter(Clock::time_point from)
+    /// The onsets heard after `from` on `side` (0 left, 1 right).
+    std::vector<Clock::time_point> onsetsAfter(Clock::time_point from, int side)
     {
         std::lock_guard lock(mutex_);
         std::vector<Clock::time_point> after;
-        for (auto t : onsets_)
+        for (auto t : onsets_[side])
             if (t >= from)
                 after.push_back(t);
         return after;
@@ -70,20 +73,23 @@ private:
     void run()
     {
         std::vector<std::int16_t> chunk(kChunkFrames * 2);
-        long quietFrames = kRate; // long quiet before the first sound
+        long quietFrames[2] = {kRate, kRate}; // long quiet before the first sound
         while (!stop_ && std::fread(chunk.data(), sizeof(std::int16_t), chunk.size(), pipe_) == chunk.size()) {
             const auto arrived = Clock::now();
             started_ = true;
             for (int i = 0; i < kChunkFrames; ++i) {
-                const int loud = std::abs(chunk[2 * i]) + std::abs(chunk[2 * i + 1]);
-                if (loud > 3000) {
-                    if (quietFrames >= kRate / 20) {
-                        std::lock_guard lock(mutex_);
-                        onsets_.push_back(arrived - std::chrono::microseconds((kChunkFrames - i) * 1'000'000L / kRate));
+                for (int side = 0; side < 2; ++side) {
+                    const int loud = std::abs(chunk[2 * i + side]);
+                    if (loud > 1500) {
+                        if (quietFrames[side] >= kRate / 20) {
+                            std::lock_guard lock(mutex_);
+                            onsets_[side].push_back(arrived -
+                                                    std::chrono::microseconds((kChunkFrames - i) * 1'000'000L / kRate));
+                        }
+                        quietFrames[side] = 0;
+                    } else if (loud < 150) {
+                        ++quietFrames[side];
                     }
-                    quietFrames = 0;
-                } else if (loud < 300) {
-                    ++quietFrames;
                 }
             }
         }
@@ -94,15 +100,16 @@ private:
     std::atomic<bool> stop_ = false;
     std::atomic<bool> started_ = false;
     std::mutex mutex_;
-    std::vector<Clock::time_point> onsets_;
+    std::vector<Clock::time_point> onsets_[2];
 };
 
-/// The delays from each of `asked` to the first onset after it, in ms; a sound never heard is left out.
-std::vector<double> delays(Recorder& recorder, const std::vector<Clock::time_point>& asked)
+/// The delays from each of `asked` to the first onset after it on `side`, in ms; a sound never heard
+/// is left out.
+std::vector<double> delays(Recorder& recorder, const std::vector<Clock::time_point>& asked, int side = 0)
 {
     std::vector<double> found;
     for (auto t : asked) {
-        const auto onsets = recorder.onsetsAfter(t);
+        const auto onsets = recorder.onsetsAfter(t, side);
         if (!onsets.empty())
             found.push_back(std::chrono::duration<double, std::milli>(onsets.front() - t).count());
     }
@@ -117,8 +124,9 @@ bool print(const char* what, std::vector<double> ms, std::size_t asked)
         return false;
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("| %s | %.1f (%.1f–%.1f) | %zu of %zu heard |\n", what, ms[ms.size() / 2], ms.front(), ms.back(),
-                ms.size(), asked);
+    const double p95 = ms[std::min(ms.size() - 1, static_cast<std::size_t>(0.95 * static_cast<double>(ms.size())))];
+    std::printf("| %s | %.1f (%.1f–%.1f) | %.1f | %zu of %zu heard |\n", what, ms[ms.size() / 2], ms.front(),
+                ms.back(), p95, ms.size(), asked);
     return ms.size() == asked;
 }
 
@@ -159,10 +167,21 @@ int main(int argc, char* argv[])
             open.push_back(now);
         std::this_thread::sleep_for(200ms);
     }
+    // A move while a fall step sounds: the step on the left, the move 15 ms later on the right, heard
+    // over the step's end.
+    std::vector<Clock::time_point> over;
+    for (int i = 0; i < count; ++i) {
+        player.hear({.kind = jeu::Event::Kind::Fell, .column = 1, .count = 5});
+        std::this_thread::sleep_for(15ms);
+        over.push_back(Clock::now());
+        player.hear({.kind = jeu::Event::Kind::Moved, .column = jeu::kColumns});
+        std::this_thread::sleep_for(200ms);
+    }
     std::this_thread::sleep_for(1s);
 
-    std::printf("| event to its sound in the sink (ms) | median (min–max) | |\n|---|---|---|\n");
+    std::printf("| event to its sound in the sink (ms) | median (min–max) | p95 | |\n|---|---|---|---|\n");
     const bool allClosed = print("a hit, the output closed", delays(recorder, closed), closed.size());
     const bool allOpen = print("a fall step, the output open", delays(recorder, open), open.size());
-    return allClosed && allOpen ? 0 : 2;
+    const bool allOver = print("a move over a fall step", delays(recorder, over, 1), over.size());
+    return allClosed && allOpen && allOver ? 0 : 2;
 }

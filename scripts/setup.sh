@@ -3,7 +3,7 @@
 # Sourced, not run: it expects `set -euo pipefail` and the project's root as the current folder.
 
 # What building and playing needs.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n libsdl2-dev libasound2-dev fonts-comic-neue)
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n libsdl2-dev libasound2-dev libpulse-dev fonts-comic-neue)
 # What the tests and the benchmarks need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev libxdamage-dev clang-14 libclang-rt-14-dev
                desktop-file-utils appstream debhelper file lintian man-db

@@ -23,8 +23,13 @@ void Mixer::add(Samples samples, long delay)
 
 Mixer::Clock::time_point Mixer::mix(float* out, int frames, Clock::time_point now)
 {
+    std::fill(out, out + 2 * frames, 0.0f);
+    return mixInto(out, frames, now);
+}
+
+Mixer::Clock::time_point Mixer::mixInto(float* out, int frames, Clock::time_point now)
+{
     const int count = 2 * frames;
-    std::fill(out, out + count, 0.0f);
     lastAsked_ = now;
     // The first block, or an output that fell behind the clock: the clock starts again from now.
     if (paceFrames_ == 0 || paceStart_ + framesToTime(paceFrames_) < now - kLead) {
@@ -47,6 +52,14 @@ Mixer::Clock::time_point Mixer::mix(float* out, int frames, Clock::time_point no
     for (int i = 0; i < count; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
     return paceStart_ + framesToTime(paceFrames_) - kLead;
+}
+
+long Mixer::framesLeft() const
+{
+    long left = 0;
+    for (const Voice& v : voices_)
+        left = std::max(left, (static_cast<long>(v.samples.size()) - v.next + 1) / 2);
+    return left;
 }
 
 void Mixer::restart(Clock::time_point now)

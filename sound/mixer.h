@@ -23,6 +23,8 @@ public:
     /// on; a sound played to its end goes. Returns when the output may next ask: an output that asks
     /// sooner is ahead of the clock by more than the lead, and is held until then.
     Clock::time_point mix(float* out, int frames, Clock::time_point now);
+    /// The same, the sounds added to what `out` holds (what was made of it before, to be made anew).
+    Clock::time_point mixInto(float* out, int frames, Clock::time_point now);
     /// The clock starts anew: an output was just opened.
     void restart(Clock::time_point now);
     /// Nothing more to play.
@@ -30,6 +32,8 @@ public:
 
     /// Whether something is left to play.
     bool playing() const { return !voices_.empty(); }
+    /// Frames to the end of what is left to play, waits included.
+    long framesLeft() const;
     /// Whether the output stopped asking for samples: something is left to play, and it has not asked
     /// for longer than `bound` (its server no longer answers).
     bool stalled(Clock::time_point now, Clock::duration bound) const;

@@ -4,11 +4,16 @@
 #include "sound/mixer.h"
 #include "sound/sdl_library.h"
 #include "sound/synth.h"
+#ifdef TILEROOTS_PULSEAUDIO
+#include "sound/pulse_stream.h"
+#include "sound/whole_writes.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,12 +33,15 @@ constexpr auto kLinger = 1500ms;
 /// How long the output may take to open, close or ask for samples before the game stops waiting for
 /// it: a sound server that has stopped answering is given up, and the game goes on in silence.
 constexpr auto kStall = 2s;
+/// How often the thread looks for a stall while the server asks for nothing.
+constexpr auto kStallLook = 500ms;
 /// How long the speaker's end waits for its thread, which an output that does not answer can hold:
 /// the program does not wait on it to quit.
 constexpr auto kEndWait = 250ms;
-/// Frames of one block the output asks for: about 11 ms, a sound starts at the next block.
+/// Frames of one block SDL's output asks for: about 11 ms, a sound starts at the next block.
 constexpr int kBlockFrames = 512;
-
+/// Bytes of one stereo frame of floats.
+constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 /// A sound asked for and not yet made.
 struct Request {
     Cue cue;
@@ -49,9 +57,20 @@ struct Output::Shared {
     std::condition_variable ended; ///< the thread is done
     Phase phase = Phase::Closed;
     Run run = Run::Running;
-    Clock::time_point busySince; ///< Opening, Closing: since when the thread is in SDL
+    Clock::time_point busySince; ///< Opening, Closing: since when the thread opens or closes the output
     std::vector<Request> requests;
     Mixer mixer;
+    bool poked = false;     ///< PulseAudio answered since the thread last asked it
+    bool listening = false; ///< the thread waits for PulseAudio's answer
+
+    /// PulseAudio's answer, on its own thread.
+    void poke()
+    {
+        std::lock_guard lock(mutex);
+        poked = true;
+        if (listening)
+            wake.notify_all();
+    }
 
     /// No more sound this run, said once (the phase is Silent from then on). With the mutex held.
     void giveUp(const std::string& why)
@@ -107,6 +126,12 @@ public:
                     s.wake.wait(lock);
                 break;
             case Phase::Open:
+#ifdef TILEROOTS_PULSEAUDIO
+                if (pulse_) {
+                    feed(lock, now);
+                    break;
+                }
+#endif
                 if (s.mixer.stalled(now, kStall)) {
                     // Its server no longer answers: closing it would wait for that server too.
                     s.giveUp("the sound output stopped answering");
@@ -166,8 +191,23 @@ private:
         Output::Shared& s = *shared_;
         s.phase = Phase::Opening;
         s.busySince = Clock::now();
-        lock.unlock();
         std::string error;
+#ifdef TILEROOTS_PULSEAUDIO
+        if (tryPulse_ && openPulse(lock, error)) {
+            if (s.phase != Phase::Opening) {
+                dropPulse(lock); // given up meanwhile
+                return;
+            }
+            if (!pulse_) {
+                s.giveUp(error);
+                return;
+            }
+            s.phase = Phase::Open;
+            writes_.restart();
+            return;
+        }
+#endif
+        lock.unlock();
         const SDL_AudioDeviceID device = openDevice(error);
         lock.lock();
         if (s.phase != Phase::Opening) {
@@ -191,6 +231,14 @@ private:
         Output::Shared& s = *shared_;
         s.phase = Phase::Closing;
         s.busySince = Clock::now();
+#ifdef TILEROOTS_PULSEAUDIO
+        if (pulse_) {
+            dropPulse(lock);
+            if (s.phase == Phase::Closing)
+                s.phase = Phase::Closed;
+            return;
+        }
+#endif
         lock.unlock();
         sdl_.CloseAudioDevice(std::exchange(device_, 0));
         lock.lock();
@@ -224,6 +272,105 @@ private:
             error = sdl_.GetError();
         return device;
     }
+
+#ifdef TILEROOTS_PULSEAUDIO
+    /// Opens PulseAudio's stream and waits for it to be ready, as long as an output may take to open.
+    /// False where no PulseAudio answers (or libpulse is not there): SDL may yet find an output. True
+    /// otherwise: `pulse_` is the stream, or null with the reason in `error`.
+    bool openPulse(std::unique_lock<std::mutex>& lock, std::string& error)
+    {
+        Output::Shared& s = *shared_;
+        const auto deadline = s.busySince + kStall;
+        lock.unlock();
+        std::unique_ptr<PulseStream> stream = PulseStream::Connect(kRate, [&s] { s.poke(); }, error);
+        lock.lock();
+        if (!stream) {
+            tryPulse_ = false;
+            return false;
+        }
+        for (;;) {
+            s.poked = false;
+            lock.unlock();
+            const PulseStream::State state = stream->state();
+            if (state == PulseStream::State::Failed)
+                error = stream->error();
+            lock.lock();
+            switch (state) {
+            case PulseStream::State::Ready:
+                pulse_ = std::move(stream);
+                return true;
+            case PulseStream::State::Refused:
+                tryPulse_ = false;
+                dropPulse(lock, std::move(stream));
+                return false;
+            case PulseStream::State::Failed:
+                dropPulse(lock, std::move(stream));
+                return true;
+            case PulseStream::State::Connecting:
+                break;
+            }
+            s.listening = true;
+            const bool answered = s.wake.wait_until(
+                lock, deadline, [&s] { return s.poked || s.run != Run::Running || s.phase != Phase::Opening; });
+            s.listening = false;
+            if (!answered || s.run != Run::Running || s.phase != Phase::Opening) {
+                error = "the sound output does not answer";
+                dropPulse(lock, std::move(stream));
+                return true;
+            }
+        }
+    }
+
+    /// Writes each sound whole, at once, as it is asked for (over others still heard); between sounds
+    /// the thread writes nothing. It closes the stream after a moment of quiet, and gives up on a
+    /// server that no longer answers.
+    void feed(std::unique_lock<std::mutex>& lock, Clock::time_point now)
+    {
+        Output::Shared& s = *shared_;
+        if (!s.mixer.playing()) {
+            lock.unlock();
+            const bool answering = pulse_->unanswered(now) <= kStall;
+            lock.lock();
+            if (!answering) {
+                s.giveUp("the sound output stopped answering");
+                dropPulse(lock);
+            } else if (writes_.allHeard(now - kLinger) && s.mixer.quietFor(now, kLinger)) {
+                close(lock);
+            } else {
+                s.wake.wait_for(lock, kLinger / 3, [&s] { return !s.requests.empty() || s.run != Run::Running; });
+            }
+            return;
+        }
+        WholeWrites::Write write = writes_.next(s.mixer, now);
+        lock.unlock();
+        const bool written = pulse_->write(write.samples.data(), write.samples.size() * sizeof(float),
+                                           write.atEnd ? -1 : write.from * static_cast<long long>(kFrameBytes));
+        std::string error = written ? std::string() : pulse_->error();
+        lock.lock();
+        if (!written) {
+            s.giveUp(error);
+            dropPulse(lock);
+            return;
+        }
+        writes_.written(std::move(write), now);
+    }
+
+    /// Ends a PulseAudio stream (the thread's own unless one is given) off the lock: its end takes
+    /// PulseAudio's lock, under which PulseAudio's thread takes this one.
+    void dropPulse(std::unique_lock<std::mutex>& lock, std::unique_ptr<PulseStream> stream = {})
+    {
+        if (!stream)
+            stream = std::move(pulse_);
+        lock.unlock();
+        stream.reset();
+        lock.lock();
+    }
+
+    std::unique_ptr<PulseStream> pulse_;
+    WholeWrites writes_; ///< what was written to it
+    /// PulseAudio first, unless the player named SDL's output, or none answered already.
+    bool tryPulse_ = std::getenv("SDL_AUDIODRIVER") == nullptr;
+#endif
 
     std::shared_ptr<Output::Shared> shared_;
     SdlAudio sdl_;

@@ -11,9 +11,9 @@ namespace sound {
 /// Where the system's output is in its life: one state at a time.
 enum class Phase : std::uint8_t {
     Closed,  ///< no output open: nothing to play yet, or quiet a while
-    Opening, ///< the thread is in SDL's open
-    Open,    ///< the output plays, and asks for samples
-    Closing, ///< the thread is in SDL's close
+    Opening, ///< the thread opens the output
+    Open,    ///< the output plays what it is given
+    Closing, ///< the thread closes the output
     Silent,  ///< no sound for the rest of the run: no output to open, or one that stopped answering
 };
 
@@ -24,8 +24,12 @@ enum class Run : std::uint8_t {
     Ended,   ///< it is done
 };
 
-/// The system's output, through SDL: a thread of its own makes the samples asked for, opens the
-/// output when there is something to play and closes it again after a moment of quiet. An output
+/// The system's output: a thread of its own makes the samples asked for, opens the output when there
+/// is something to play and closes it again after a moment of quiet. Where a PulseAudio server (or
+/// PipeWire's) answers, the output is a stream of its own that takes each sound whole as it is asked
+/// for, so that nothing of the game wakes between sounds; elsewhere (Windows, ALSA alone, or where the
+/// player names SDL's output with SDL_AUDIODRIVER) it is SDL's, which asks for a block every 11 ms
+/// while it is open. An output
 /// that cannot be opened, or that stops answering, makes the rest of the run silent, said in one
 /// line on stderr. Neither play() nor the end waits on what the output does: the end waits for the
 /// thread a quarter of a second at most, and leaves it, with what it shares with the output, to end

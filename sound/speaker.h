@@ -18,8 +18,9 @@ public:
 
 /// The system's default sound output. It opens the output on a thread of its own the first time a
 /// sound is asked for, and closes it again after a moment with nothing to play, so that a game at
-/// rest costs no CPU. With no output to open, or an output that stops answering, it says so in one
-/// line on stderr, once, and plays nothing more: the game goes on in silence. It never holds its
+/// rest costs no CPU (through a PulseAudio server, nor the time between two sounds). With no output
+/// to open, or an output that stops answering, it says so in one line on stderr, once, and plays
+/// nothing more: the game goes on in silence. It never holds its
 /// caller, nor its owner's end, for what the output does. Null where the game was built without sound.
 std::unique_ptr<Speaker> SystemSpeaker();
 

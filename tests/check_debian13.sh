@@ -29,7 +29,7 @@ elapsed() { echo "$(($(date +%s) - started)) s"; }
 suite=trixie
 # What the package's build needs (debian/control's Build-Depends), and what the real program's checks need.
 packages=(build-essential debhelper dpkg-dev fakeroot cmake ninja-build g++ xz-utils util-linux
-          qt6-base-dev qt6-translations-l10n libsdl2-dev libasound2-dev fonts-comic-neue
+          qt6-base-dev qt6-translations-l10n libsdl2-dev libasound2-dev libpulse-dev fonts-comic-neue
           libgtest-dev libx11-dev libxdamage-dev libxtst-dev xauth xvfb
           dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
           pulseaudio pulseaudio-utils tesseract-ocr imagemagick

@@ -145,7 +145,7 @@ fields)
     made
     depends=$(dpkg-deb -f "$first" Depends)
     echo "Depends: $depends"
-    for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libasound2 qt6-qpa-plugins fonts-comic-neue; do
+    for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsdl2-2.0-0 libasound2 libpulse0 qt6-qpa-plugins fonts-comic-neue; do
         grep -q "\b$need\b" <<< "$depends" || fail "missing dependency: $need"
     done
     [ "$(dpkg-deb -f "$first" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||

@@ -193,4 +193,20 @@ TEST(Mixer, IsQuietOnceNothingWasAddedNorPlayedForAWhile)
     EXPECT_FALSE(mixer.quietFor(kStart + 3s, 1500ms));
 }
 
+TEST(Mixer, MakesSoundsOverWhatIsAlreadyThereAndCountsWhatIsLeftWaitsIncluded)
+{
+    Mixer mixer;
+    EXPECT_EQ(mixer.framesLeft(), 0);
+    mixer.add(constant(100, 0.25f, 0.25f), 0);
+    mixer.add(constant(50, 0.5f, 0.5f), 200); // waits 200 frames, then 50
+    EXPECT_EQ(mixer.framesLeft(), 250);
+    std::vector<float> out(2 * 250, 0.125f); // what an earlier write left there
+    mixer.mixInto(out.data(), 250, kStart);
+    EXPECT_FLOAT_EQ(out[0], 0.375f);       // over it: 0.125 + 0.25
+    EXPECT_FLOAT_EQ(out[2 * 150], 0.125f); // between the two: what was there
+    EXPECT_FLOAT_EQ(out[2 * 220], 0.625f); // the second over it
+    EXPECT_FALSE(mixer.playing());
+    EXPECT_EQ(mixer.framesLeft(), 0);
+}
+
 } // namespace
