@@ -84,7 +84,7 @@ public:
     Recording()
     {
         pipe_ = popen("exec parec --device=speakers.monitor --format=float32le --rate=48000 --channels=2 "
-                      "--latency-msec=5 --raw",
+                      "--latency-msec=100 --raw",
                       "r");
         if (pipe_)
             thread_ = std::thread([this] {
