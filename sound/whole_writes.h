@@ -18,8 +18,10 @@ class WholeWrites {
 public:
     using Clock = Mixer::Clock;
     /// How far ahead of what is heard a sound goes over others: the server may have taken a little
-    /// more towards its speaker than the clock says.
-    static constexpr long long kAheadFrames = kRate * 5 / 1000;
+    /// more towards its speaker than the clock says, and the write takes a moment to reach it (a
+    /// write over what the sink has taken makes the server take it back, which a busy server may do
+    /// late: a click).
+    static constexpr long long kAheadFrames = kRate * 10 / 1000;
 
     /// One write: from which frame of the stream (at the end of what was written, or over it).
     struct Write {

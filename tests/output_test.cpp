@@ -166,17 +166,19 @@ double difference(const std::vector<float>& recorded, long from, const sound::Sa
 }
 
 /// Where `sound` starts on `side` of the recording, first heard at `loud` (its first frames fade in, a
-/// little before): the frame where it matches within 1 %, or -1 where it matches nowhere.
-long start(const std::vector<float>& recorded, long loud, const sound::Samples& sound, int side)
+/// little before): the frame where it matches best, and how well.
+struct Match {
+    long from = -1;
+    double difference = 1e9;
+    bool whole() const { return difference < 0.01; } ///< within 1 %
+};
+Match start(const std::vector<float>& recorded, long loud, const sound::Samples& sound, int side)
 {
-    long best = -1;
-    double least = 0.01;
+    Match best;
     for (long from = std::max(0L, loud - 400); from <= loud + 50; ++from) {
         const double d = difference(recorded, from, sound, side);
-        if (d < least) {
-            least = d;
-            best = from;
-        }
+        if (d < best.difference)
+            best = {from, d};
     }
     return best;
 }
@@ -253,13 +255,15 @@ TEST_F(OutputTest, SoundsOverEachOtherAreHeardWholeEachAtOnce)
     const long stepAt = lastOnsetBefore(heard, 0, moveLoud);
     ASSERT_GT(stepAt, 0) << "the step was not heard before the move";
     // Each whole, sample for sample, where it starts.
-    const long stepFrom = start(heard, stepAt, step, 0);
-    const long moveAt = start(heard, moveLoud, move, 1);
-    ASSERT_GE(stepFrom, 0) << "the step was not heard whole under the move";
-    ASSERT_GE(moveAt, 0) << "the move was not heard whole";
+    const Match stepFrom = start(heard, stepAt, step, 0);
+    const Match moveFrom = start(heard, moveLoud, move, 1);
+    ASSERT_TRUE(stepFrom.whole()) << "the step was not heard whole under the move: at best "
+                                  << 100 * stepFrom.difference << " % off";
+    ASSERT_TRUE(moveFrom.whole()) << "the move was not heard whole: at best " << 100 * moveFrom.difference << " % off";
+    const long moveAt = moveFrom.from;
     // The move after the step as it was asked, 25 ms at most later than that.
     const double askedApart = std::chrono::duration<double, std::milli>(moveAsked - stepAsked).count();
-    const double heardApart = static_cast<double>(moveAt - stepFrom) * 1000.0 / sound::kRate;
+    const double heardApart = static_cast<double>(moveAt - stepFrom.from) * 1000.0 / sound::kRate;
     EXPECT_GE(heardApart, askedApart - 1.0);
     EXPECT_LE(heardApart, askedApart + 25.0) << "the move came " << heardApart - askedApart << " ms late";
 }

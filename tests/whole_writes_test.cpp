@@ -107,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"alone", {{0ms, 35 * kMs, 0.1f}}, {true}, {0}},
         // The first heard to its end (35 ms) before the second: after it, at the end.
         Row{"one after the other", {{0ms, 35 * kMs, 0.1f}, {100ms, 25 * kMs, 0.2f}}, {true, true}, {0, 35 * kMs}},
-        // The second 10 ms into the first: over it, 5 ms ahead of what is heard.
-        Row{"over another", {{0ms, 35 * kMs, 0.1f}, {10ms, 25 * kMs, 0.2f}}, {true, false}, {0, 15 * kMs}},
+        // The second 10 ms into the first: over it, 10 ms ahead of what is heard.
+        Row{"over another", {{0ms, 35 * kMs, 0.1f}, {10ms, 25 * kMs, 0.2f}}, {true, false}, {0, 20 * kMs}},
         // Over a short one that ends before the new one: the stream grows to the new one's end.
-        Row{"over one that ends first", {{0ms, 20 * kMs, 0.1f}, {10ms, 90 * kMs, 0.2f}}, {true, false}, {0, 15 * kMs}},
+        Row{"over one that ends first", {{0ms, 30 * kMs, 0.1f}, {10ms, 90 * kMs, 0.2f}}, {true, false}, {0, 20 * kMs}},
         // Three, each over the others.
         Row{"three at once",
             {{0ms, 250 * kMs, 0.1f}, {20ms, 35 * kMs, 0.2f}, {22ms, 25 * kMs, 0.3f}},
             {true, false, false},
-            {0, 25 * kMs, 27 * kMs}},
+            {0, 30 * kMs, 32 * kMs}},
         // Asked to wait (the next brick after an outcome): silence first, then the sound.
-        Row{"with a wait", {{0ms, 35 * kMs, 0.1f, 0}, {5ms, 30 * kMs, 0.2f, 100 * kMs}}, {true, false}, {0, 10 * kMs}},
-        // Over one that ends within the 5 ms ahead: at its end, as if it had run dry.
-        Row{"at the end of one nearly heard", {{0ms, 20 * kMs, 0.1f}, {17ms, 25 * kMs, 0.2f}}, {true, true}, {0, 20 * kMs}}),
+        Row{"with a wait", {{0ms, 35 * kMs, 0.1f, 0}, {5ms, 30 * kMs, 0.2f, 100 * kMs}}, {true, false}, {0, 15 * kMs}},
+        // Over one that ends within the 10 ms ahead: at its end, as if it had run dry.
+        Row{"at the end of one nearly heard", {{0ms, 20 * kMs, 0.1f}, {12ms, 25 * kMs, 0.2f}}, {true, true}, {0, 20 * kMs}}),
     [](const ::testing::TestParamInfo<Row>& row) {
         std::string name = row.param.what;
         for (char& c : name)
