@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <utility>
 
 namespace sound {
 
@@ -120,9 +123,29 @@ int Frames(const Cue& cue)
     return frames;
 }
 
+namespace {
+
+/// The mono samples of `cue`'s sound. A fall's steps and moves come again and again, each as one of
+/// a few pitches: those are made once a run (a dozen, 80 KB in all), the rest each time.
+std::vector<float> mono(const Cue& cue)
+{
+    if (cue.sound != Sound::Step && cue.sound != Sound::Move)
+        return play(notes(cue));
+    static std::mutex mutex;
+    static std::map<std::pair<Sound, int>, std::vector<float>> made;
+    const std::pair key{cue.sound, cue.sound == Sound::Step ? std::clamp(cue.stepsLeft, 0, 10) : 0};
+    std::lock_guard lock(mutex);
+    auto found = made.find(key);
+    if (found == made.end())
+        found = made.emplace(key, play(notes(cue))).first;
+    return found->second;
+}
+
+} // namespace
+
 Samples Render(const Cue& cue)
 {
-    const std::vector<float> m = play(notes(cue));
+    const std::vector<float> m = mono(cue);
     const Gains g = Pan(cue.column);
     Samples stereo;
     stereo.reserve(m.size() * 2);

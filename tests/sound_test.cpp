@@ -86,8 +86,18 @@ TEST(Sounds, TheStepSinksWithTheBrick)
 {
     for (int left = 1; left <= 10; ++left)
         EXPECT_GT(sound::StepPitch(left), sound::StepPitch(left - 1)) << left;
-    // A step low on the board is heard as another pitch than one high up: different samples.
-    EXPECT_NE(sound::Render({.sound = Sound::Step, .stepsLeft = 0}), sound::Render({.sound = Sound::Step, .stepsLeft = 9}));
+    // A step low on the board is heard as another pitch than one high up: different samples, however
+    // often each was made before, and the same each time.
+    for (int round = 0; round < 2; ++round) {
+        std::set<sound::Samples> steps;
+        for (int left = 0; left <= 10; ++left)
+            EXPECT_TRUE(steps.insert(sound::Render({.sound = Sound::Step, .stepsLeft = left})).second) << left;
+        EXPECT_EQ(sound::Render({.sound = Sound::Step, .column = 5, .stepsLeft = 3}),
+                  sound::Render({.sound = Sound::Step, .column = 5, .stepsLeft = 3}));
+        EXPECT_NE(sound::Render({.sound = Sound::Step, .column = 1, .stepsLeft = 3}),
+                  sound::Render({.sound = Sound::Step, .column = 5, .stepsLeft = 3}))
+            << "placed where the brick is";
+    }
 }
 
 TEST(Sounds, EachSoundIsItsOwn)
