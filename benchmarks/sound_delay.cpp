@@ -12,6 +12,7 @@
 // recording; the recording's own delay (parec's 5 ms blocks, and the pipe) is in it. Ends with
 // status 2 when a sound was not heard at all.
 #include "game/jeu.h"
+#include "harness/parec.h"
 #include "sound/player.h"
 
 #include <algorithm>
@@ -38,24 +39,17 @@ constexpr int kChunkFrames = kRate / 200; // 5 ms
 /// quiet on that side.
 class Recorder {
 public:
-    explicit Recorder(const std::string& monitor)
+    explicit Recorder(const std::string& monitor) : parec_(monitor, "s16le", 5)
     {
-        const std::string command = "exec parec --device=" + monitor +
-                                    " --format=s16le --rate=48000 --channels=2 --latency-msec=5 --raw";
-        pipe_ = popen(command.c_str(), "r");
-        if (!pipe_)
-            return;
-        thread_ = std::thread([this] { run(); });
+        if (parec_.out())
+            thread_ = std::thread([this] { run(); });
     }
     ~Recorder()
     {
         stop_ = true;
-        if (pipe_)
-            std::system("pkill -x parec > /dev/null 2>&1");
+        parec_.stop();
         if (thread_.joinable())
             thread_.join();
-        if (pipe_)
-            pclose(pipe_);
     }
     bool recording() const { return started_; }
     /// The onsets heard after `from` on `side` (0 left, 1 right).
@@ -74,7 +68,7 @@ private:
     {
         std::vector<std::int16_t> chunk(kChunkFrames * 2);
         long quietFrames[2] = {kRate, kRate}; // long quiet before the first sound
-        while (!stop_ && std::fread(chunk.data(), sizeof(std::int16_t), chunk.size(), pipe_) == chunk.size()) {
+        while (!stop_ && std::fread(chunk.data(), sizeof(std::int16_t), chunk.size(), parec_.out()) == chunk.size()) {
             const auto arrived = Clock::now();
             started_ = true;
             for (int i = 0; i < kChunkFrames; ++i) {
@@ -95,7 +89,7 @@ private:
         }
     }
 
-    FILE* pipe_ = nullptr;
+    harness::Parec parec_;
     std::thread thread_;
     std::atomic<bool> stop_ = false;
     std::atomic<bool> started_ = false;

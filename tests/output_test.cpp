@@ -4,6 +4,7 @@
 // after a moment of quiet (after a loss, in the explanations), wakes no thread of the game between two
 // sounds, and plays sounds over each other whole, each at once. And where the player names SDL's
 // output, SDL's plays them.
+#include "harness/parec.h"
 #include "sound/player.h"
 #include "sound/synth.h"
 
@@ -81,15 +82,12 @@ long switches()
 /// The sink's monitor, recorded as floats, from its start.
 class Recording {
 public:
-    Recording()
+    Recording() : parec_("speakers.monitor", "float32le", 100)
     {
-        pipe_ = popen("exec parec --device=speakers.monitor --format=float32le --rate=48000 --channels=2 "
-                      "--latency-msec=100 --raw",
-                      "r");
-        if (pipe_)
+        if (parec_.out())
             thread_ = std::thread([this] {
                 float chunk[480];
-                while (!stop_ && std::fread(chunk, sizeof(float), 480, pipe_) == 480) {
+                while (std::fread(chunk, sizeof(float), 480, parec_.out()) == 480) {
                     std::lock_guard lock(mutex_);
                     samples_.insert(samples_.end(), chunk, chunk + 480);
                 }
@@ -106,21 +104,16 @@ public:
     ~Recording() { stop(); }
     std::vector<float> stop()
     {
-        if (pipe_) {
-            stop_ = true;
-            std::system("pkill -x parec > /dev/null 2>&1");
+        parec_.stop();
+        if (thread_.joinable())
             thread_.join();
-            pclose(pipe_);
-            pipe_ = nullptr;
-        }
         std::lock_guard lock(mutex_);
         return samples_;
     }
 
 private:
-    FILE* pipe_ = nullptr;
+    harness::Parec parec_;
     std::thread thread_;
-    std::atomic<bool> stop_ = false;
     std::mutex mutex_;
     std::vector<float> samples_;
 };
