@@ -33,8 +33,6 @@ constexpr auto kLinger = 1500ms;
 /// How long the output may take to open, close or ask for samples before the game stops waiting for
 /// it: a sound server that has stopped answering is given up, and the game goes on in silence.
 constexpr auto kStall = 2s;
-/// How often the thread looks for a stall while the server asks for nothing.
-constexpr auto kStallLook = 500ms;
 /// How long the speaker's end waits for its thread, which an output that does not answer can hold:
 /// the program does not wait on it to quit.
 constexpr auto kEndWait = 250ms;
@@ -42,6 +40,7 @@ constexpr auto kEndWait = 250ms;
 constexpr int kBlockFrames = 512;
 /// Bytes of one stereo frame of floats.
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+
 /// A sound asked for and not yet made.
 struct Request {
     Cue cue;
@@ -328,10 +327,7 @@ private:
     {
         Output::Shared& s = *shared_;
         if (!s.mixer.playing()) {
-            lock.unlock();
-            const bool answering = pulse_->unanswered(now) <= kStall;
-            lock.lock();
-            if (!answering) {
+            if (pulse_->unanswered(now) > kStall) {
                 s.giveUp("the sound output stopped answering");
                 dropPulse(lock);
             } else if (writes_.allHeard(now - kLinger) && s.mixer.quietFor(now, kLinger)) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/pulse_stream.h"
 
+#include "sound/resolve.h"
+
 #include <QLibrary>
 
 #include <pulse/pulseaudio.h>
@@ -54,10 +56,7 @@ struct PulseStream::Library {
     Library()
     {
         QLibrary pulse(QStringLiteral("pulse"), 0); // libpulse.so.0
-        auto get = [&pulse](const char* name, auto& function) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(pulse.resolve(name));
-            return function != nullptr;
-        };
+        auto get = [&pulse](const char* name, auto& function) { return Resolve(pulse, name, function); };
         loaded = get("pa_threaded_mainloop_new", mainloopNew) && get("pa_threaded_mainloop_start", mainloopStart) &&
                  get("pa_threaded_mainloop_stop", mainloopStop) && get("pa_threaded_mainloop_free", mainloopFree) &&
                  get("pa_threaded_mainloop_lock", lock) && get("pa_threaded_mainloop_unlock", unlock) &&
@@ -98,8 +97,8 @@ struct PulseStream::Parts {
         auto& p = *static_cast<Parts*>(self);
         if (p.pa.contextState(context) == PA_CONTEXT_READY && !p.stream) {
             p.contextReady = true;
-            const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(p.rate), 2};
-            p.stream = p.pa.streamNew(context, "Sons du jeu", &spec, nullptr);
+            const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(p.rate), 2};
+            p.stream = p.pa.streamNew(context, "Sons du jeu", &format, nullptr);
             if (!p.stream) {
                 p.error = p.pa.strerror(p.pa.contextErrno(context));
             } else {

@@ -14,9 +14,9 @@ namespace sound {
 /// libpulse, loaded when the first sound plays like SDL. Unlike SDL's output, it asks for nothing on
 /// its own: the game writes while a sound plays and nothing between sounds, so that no thread of the
 /// game wakes while nothing sounds. No call waits on the server: each returns at once, and the server's
-/// answers are told through `poke`, from PulseAudio's own thread, with none of the stream's locks held
-/// by its caller (the caller's own lock may be taken in it; no call of the stream may be made with that
-/// lock held).
+/// answers are told through `poke`, on PulseAudio's own thread with PulseAudio's lock held. `poke` may
+/// take the caller's own lock: no call of the stream but `unanswered` (which takes no lock) may then be
+/// made with that lock held.
 class PulseStream {
 public:
     enum class State {
@@ -46,7 +46,7 @@ public:
     /// where it stopped.
     bool write(const float* samples, std::size_t bytes, std::int64_t at = -1);
     /// How long the server has not answered since a write (zero when it has): a server that stopped
-    /// does not answer.
+    /// does not answer. Takes no lock.
     Clock::duration unanswered(Clock::time_point now) const;
 
     struct Library;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/sdl_library.h"
 
+#include "sound/resolve.h"
+
 #include <QLibrary>
 #include <QtGlobal>
 
@@ -18,13 +20,6 @@ namespace {
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-template <typename F>
-bool resolve(QLibrary& library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(library.resolve(name));
-    return function != nullptr;
-}
-
 } // namespace
 
 bool SdlAudio::load(std::string& error)
@@ -40,11 +35,11 @@ bool SdlAudio::load(std::string& error)
 #else
     QLibrary sdl(QStringLiteral("SDL2-2.0"), 0); // libSDL2-2.0.so.0, libSDL2-2.0.0.dylib
 #endif
-    const bool found = resolve(sdl, "SDL_SetHint", SetHint) && resolve(sdl, "SDL_InitSubSystem", InitSubSystem) &&
-                       resolve(sdl, "SDL_QuitSubSystem", QuitSubSystem) && resolve(sdl, "SDL_GetError", GetError) &&
-                       resolve(sdl, "SDL_OpenAudioDevice", OpenAudioDevice) &&
-                       resolve(sdl, "SDL_PauseAudioDevice", PauseAudioDevice) &&
-                       resolve(sdl, "SDL_CloseAudioDevice", CloseAudioDevice);
+    const bool found = Resolve(sdl, "SDL_SetHint", SetHint) && Resolve(sdl, "SDL_InitSubSystem", InitSubSystem) &&
+                       Resolve(sdl, "SDL_QuitSubSystem", QuitSubSystem) && Resolve(sdl, "SDL_GetError", GetError) &&
+                       Resolve(sdl, "SDL_OpenAudioDevice", OpenAudioDevice) &&
+                       Resolve(sdl, "SDL_PauseAudioDevice", PauseAudioDevice) &&
+                       Resolve(sdl, "SDL_CloseAudioDevice", CloseAudioDevice);
     if (!found)
         error = sdl.errorString().toStdString();
     return found;

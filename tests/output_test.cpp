@@ -12,7 +12,6 @@
 
 #include <dirent.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
