@@ -6,11 +6,9 @@
 #   1. the Debian package made from the release tarball as a distribution makes it, with its test step:
 #      the whole suite as dh_auto_test runs it there, with no network and no display
 #   2. the checks of the real program a distribution's build cannot be trusted to run, built from the
-#      same tarball with no test that may skip: two games by ear with Orca 48, the sounds through a
-#      real sound server, the review played by sight, the state line's accessibility events with Qt 6.8
-# No braille display here: Orca 48 keeps its braille line on the window's frame during a game, where
-# Orca 43 follows the game's state line (docs/screen-readers.md), so the braille checks run on Debian
-# 12 alone; without brltty the package's own screen-reader tests skip, as on a build daemon.
+#      same tarball with no test that may skip: games by ear with Orca 48 and a braille display of 40
+#      cells, then of 20 (brltty), the sounds through a real sound server, the review played by sight,
+#      the state line's accessibility events with Qt 6.8
 # Prints each system's figures: the versions met and how long each part took.
 #
 # usage: tests/check_debian13.sh SOURCE_DIR BUILD_DIR
@@ -31,7 +29,7 @@ suite=trixie
 packages=(build-essential debhelper dpkg-dev fakeroot cmake ninja-build g++ xz-utils util-linux
           qt6-base-dev qt6-translations-l10n libsdl2-dev libasound2-dev libpulse-dev fonts-comic-neue
           libgtest-dev libx11-dev libxdamage-dev libxtst-dev xauth xvfb
-          dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+          dbus at-spi2-core openbox orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng brltty python3-brlapi
           pulseaudio pulseaudio-utils tesseract-ocr imagemagick
           desktop-file-utils appstream man-db file)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tileroots
@@ -125,22 +123,18 @@ part=$(date +%s)
 if ! inside bash -c "cmake -S $tree -B /work/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILEROOTS_WERROR=ON \
         -DTILEROOTS_TESTS_MAY_SKIP=OFF >/work/check.log 2>&1 && cmake --build /work/check --parallel $jobs >>/work/check.log 2>&1 &&
         ctest --test-dir /work/check --output-on-failure --parallel $jobs \
-            -R '^(sound_heard|sound_stopped|review_by_sight|window_state_line_test)\$' >>/work/check.log 2>&1"; then
+            -R '^(sound_heard|sound_stopped|review_by_sight|window_state_line_test|screen_reader|screen_reader_braille_20)\$' \
+            >>/work/check.log 2>&1"; then
     cat "$root/work/check.log"
     fail "on Debian 13 the real program's checks failed (above)"
 fi
-echo "the real program's checks: $(grep -E 'tests passed' "$root/work/check.log" | tail -n 1) ($(($(date +%s) - part)) s)"
-# Two games by ear with Orca 48, every sentence checked as with Orca 43.
-part=$(date +%s)
-transcript=/work/check/tests/screen_reader.txt
-if ! inside bash -c "cd /work/check/tests && ./screen_reader_session ../tileroots $transcript >/work/by-ear.log 2>&1"; then
-    cat "$root/work/by-ear.log"
-    fail "on Debian 13 the games by ear with Orca 48 failed (above)"
-fi
-# What Orca 48 said of the games: no role named before a sentence.
-[ -s "$root$transcript" ] || fail "no transcript of what Orca said"
-if grep -n -i -w -E 'notification|status bar|alert' "$root$transcript"; then
-    fail "Orca 48 named a role among the game's sentences (above)"
-fi
-echo "two games by ear with Orca 48: $(wc -l <"$root$transcript") lines said, no role word among them ($(($(date +%s) - part)) s)"
+echo "the real program's checks, with the games by ear and braille: $(grep -E 'tests passed' "$root/work/check.log" | tail -n 1) ($(($(date +%s) - part)) s)"
+# What Orca 48 said of the games, every sentence checked as with Orca 43: no role named before a sentence.
+for transcript in /work/check/tests/screen_reader.txt /work/check/tests/screen_reader_20.txt; do
+    [ -s "$root$transcript" ] || fail "no transcript of what Orca said: $transcript"
+    if grep -n -i -w -E 'notification|status bar|alert|label' "$root$transcript"; then
+        fail "Orca 48 named a role among the game's sentences (above, $transcript)"
+    fi
+done
+echo "the games by ear with Orca 48: $(cat "$root"/work/check/tests/screen_reader{,_20}.txt | wc -l) lines said, no role word among them"
 echo "Debian 13 stage: $(elapsed)"

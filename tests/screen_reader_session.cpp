@@ -263,8 +263,9 @@ public:
     }
 
     /// Waits for a sentence that matches `pattern`, letting pass only what `mayPass` matches; returns its parts.
+    /// What `mayPass` let pass is added to `passed`, where given.
     std::smatch expect(const std::string& what, const std::regex& pattern, Clock::duration timeout = 10s,
-                       const std::regex* mayPass = nullptr)
+                       const std::regex* mayPass = nullptr, std::vector<std::string>* passed = nullptr)
     {
         const auto deadline = Clock::now() + timeout;
         for (;;) {
@@ -278,6 +279,8 @@ public:
                 return m;
             if (!mayPass || !std::regex_match(heard_, *mayPass))
                 throw Failure("Orca said \"" + heard_ + "\" where it should have said " + what);
+            if (passed)
+                passed->push_back(heard_);
         }
     }
 
@@ -285,12 +288,20 @@ public:
     void newGame()
     {
         press("Return");
-        // The key's echo and the focus that the hidden button hands to the window come first.
+        // The key's echo and the focus that the hidden button hands to the window come first: the window
+        // itself, or the state line it rests on, which must then read as the game starts.
         static const std::regex brick(R"((\d+) au carré, (\d+)\.?)");
-        static const std::regex before(R"((return|TILEROOTS.*))");
+        static const std::regex line(R"((\d+)² : (\d+) score 0, 0 erreur\.?)");
+        static const std::regex before(R"((return|TILEROOTS.*|\d+² : \d+ score 0, 0 erreur\.?))");
         score_ = misses_ = 0;
         missed_.clear();
-        heardBrick(expect("the first brick", brick, 10s, &before), 1);
+        std::vector<std::string> passed;
+        heardBrick(expect("the first brick", brick, 10s, &before, &passed), 1);
+        for (const std::string& said : passed) {
+            std::smatch m;
+            if (std::regex_match(said, m, line) && (std::stoi(m[1]) != number_ || std::stoi(m[2]) != squares_.at(3)))
+                throw Failure("the state line was said as \"" + said + "\" before the first brick, " + heard_);
+        }
         readsState();
     }
 

@@ -227,9 +227,9 @@ private Q_SLOTS:
         QCOMPARE(line->text(), reads(*form));
         QCOMPARE(readLine(), line->text());
         QCOMPARE(count(QAccessible::TextUpdated, line, from), updates);
-        // Never a caret that moves, nor any other change than the whole line's text.
+        // Never a caret that moves, nor any other change than the whole line's text (and the focus it takes).
         for (std::size_t i = 0; i < raised.size(); ++i)
-            if (raised[i].object == line)
+            if (raised[i].object == line && !(screen_reader::kLineTakesFocus && raised[i].type == QAccessible::Focus))
                 QCOMPARE(raised[i].type, QAccessible::TextUpdated);
     }
 
@@ -266,7 +266,10 @@ private Q_SLOTS:
         // The line is one of the window's children, read as one line of text, no stop of its own.
         QCOMPARE(lineIface->parent()->object(), form.get());
         QVERIFY(window->indexOfChild(lineIface) >= 0);
-        QCOMPARE(lineIface->role(), QAccessible::Paragraph);  // followed by Orca as a text
+        // Followed by Orca as a text: today's as an editable one, whose changes it says of a label
+        // never, Orca 43 as a paragraph, whose changes it follows as the window's child.
+        QCOMPARE(lineIface->role(), screen_reader::kLineTakesFocus ? QAccessible::StaticText : QAccessible::Paragraph);
+        QCOMPARE(lineIface->state().editable, screen_reader::kLineTakesFocus);
         QVERIFY(!lineIface->state().focusable);
         QVERIFY(!lineIface->state().readOnly);                // no "read only" after it on a display
         QCOMPARE(lineIface->text(QAccessible::Name), QString()); // nothing before it on a display
@@ -307,12 +310,22 @@ private Q_SLOTS:
         const int told = first(QAccessible::TextUpdated, line, static_cast<std::size_t>(focus));
         QVERIFY(told > focus);
         QCOMPARE(raised[static_cast<std::size_t>(told)].inserted, brickLine(*form));
+        // Where the line takes the focus, it is told between the window's and the line's first change,
+        // once: Orca then rests on the line as the game stands, and follows its changes after.
+        const int lineFocus = first(QAccessible::Focus, line, from);
+        if (screen_reader::kLineTakesFocus) {
+            QVERIFY2(lineFocus > focus && lineFocus < told, "the line's focus was not told between the window's and its text");
+            QCOMPARE(count(QAccessible::Focus, line, from), 1);
+        } else {
+            QCOMPARE(lineFocus, -1);
+        }
 
         // Through a game by keys, the focus never goes to the score field.
         HitByKeys(*form);
         MissByKeys(*form);
         Press(*form, Qt::Key_Left);
         QCOMPARE(count(QAccessible::Focus, form->Edit1, from), 0);
+        QCOMPARE(count(QAccessible::Focus, line, from), screen_reader::kLineTakesFocus ? 1 : 0);  // never again per brick
         QCOMPARE(QApplication::focusWidget(), form.get());
         // Tab still goes to the first button shown, and from there the line has no focus.
         Press(*form, Qt::Key_Tab);

@@ -58,16 +58,19 @@ public:
     }
 };
 
-/// The state line: one line of text, which changes and has no caret. On AT-SPI a paragraph, which Orca
-/// follows as a text (a label's changes it lets pass), with no name before its text on a braille
-/// display; on UI Automation a text, read only, named by its text as Windows' texts are, which no
-/// screen reader reads a character of at each arrow key.
+/// The state line: one line of text, which changes and has no caret. On AT-SPI a text with no name
+/// before it on a braille display, followed as screen_reader::kLineTakesFocus says: an editable label,
+/// or a paragraph; on UI Automation a text, read only, named by its text as Windows' texts are, which
+/// no screen reader reads a character of at each arrow key.
 class StateLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
 #ifdef Q_OS_WIN
+    static constexpr bool kNamedByText = true;
     static constexpr QAccessible::Role kRole = QAccessible::StaticText;
 #else
-    static constexpr QAccessible::Role kRole = QAccessible::Paragraph;
+    static constexpr bool kNamedByText = false;
+    static constexpr QAccessible::Role kRole =
+        screen_reader::kLineTakesFocus ? QAccessible::StaticText : QAccessible::Paragraph;
 #endif
     explicit StateLineAccessible(screen_reader::StateLine* line) : QAccessibleWidget(line, kRole), line_(line) {}
 
@@ -76,13 +79,14 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         // The window's focus while the window has it itself; never a stop of its own (no focus policy).
         s.focused = line_->window()->hasFocus();
-        s.readOnly = kRole == QAccessible::StaticText;
+        s.readOnly = kNamedByText;
+        s.editable = !kNamedByText && screen_reader::kLineTakesFocus;  // nobody can type in it all the same
         return s;
     }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return kRole == QAccessible::StaticText ? line_->text() : QString();
+            return kNamedByText ? line_->text() : QString();
         return QAccessibleWidget::text(t);
     }
     void* interface_cast(QAccessible::InterfaceType type) override

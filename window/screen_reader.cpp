@@ -206,9 +206,14 @@ void Narrator::focusTaken(const std::function<void()>& takeFocus)
         return;
     }
     // UI Automation moves the focus to the line and reads it at once; AT-SPI tells the window's focus,
-    // and Orca follows the text change after it to the line.
+    // and then the line's where it takes it (kLineTakesFocus): Orca reads it as it comes to rest there,
+    // and follows the text change after it.
     const QString before = state_->replace(stateNow());
     takeFocus();
+    if constexpr (kLineTakesFocus) {
+        QAccessibleEvent focused(state_, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
     state_->tell(before);
 }
 

@@ -18,11 +18,23 @@ class QLabel;
 // What the game says aloud to screen readers: one French sentence after each event that brings news.
 namespace screen_reader {
 
-/// How the sentences reach screen readers, by Qt's version: from Qt 6.8 on, as announcements, which
-/// AT-SPI and UI Automation hand to screen readers to say as they stand; before, as a notification
-/// shown in a status bar (and on Windows a string value change, which Qt 6.4 raises as a UI Automation
-/// notification), which Orca from version 45 on names by its role before each sentence.
-inline constexpr bool kAnnouncements = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+/// Whether the game speaks to today's screen readers: Qt from 6.8 on, beside which systems carry Orca
+/// from version 45 on (Debian 13: Qt 6.8, Orca 48); before, the screen readers of Qt 6.4's systems
+/// (Debian 12: Orca 43). The one choice by Qt's version; the two below follow it.
+inline constexpr bool kTodaysScreenReaders = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+
+/// How the sentences reach screen readers: with today's, as announcements, which AT-SPI and UI
+/// Automation hand to screen readers to say as they stand; before, as a notification shown in a status
+/// bar (and on Windows a string value change, which Qt 6.4 raises as a UI Automation notification),
+/// which Orca from version 45 on names by its role before each sentence.
+inline constexpr bool kAnnouncements = kTodaysScreenReaders;
+
+/// How a braille display comes to rest on the state line on AT-SPI. With today's screen readers the line
+/// takes the accessible focus when the window takes it, and is an editable text read as a label: Orca
+/// 48 follows the changes of an editable text alone, and says those of an editable paragraph after
+/// Up or Down as if typed, never those of a label. Before, a paragraph Orca 43 follows as the focused
+/// window's child (it lets a label's changes pass, and says an editable text's after Return).
+inline constexpr bool kLineTakesFocus = kTodaysScreenReaders;
 
 /// Whether a screen reader, or any assistive technology, listens: the game builds no sentence otherwise.
 bool Listening();
