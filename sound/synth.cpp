@@ -125,12 +125,11 @@ int Frames(const Cue& cue)
 
 namespace {
 
-/// The mono samples of `cue`'s sound. A fall's steps and moves come again and again, each as one of
-/// a few pitches: those are made once a run (a dozen, 80 KB in all), the rest each time.
-std::vector<float> mono(const Cue& cue)
+/// The mono samples of `cue`'s sound. The same few come again and again (a fall's steps at a dozen
+/// pitches, the moves, the landings): each is made once a run, when it first plays, and kept (all of
+/// them 2.4 s of sound, 460 KB). A sound kept is never changed nor dropped.
+const std::vector<float>& mono(const Cue& cue)
 {
-    if (cue.sound != Sound::Step && cue.sound != Sound::Move)
-        return play(notes(cue));
     static std::mutex mutex;
     static std::map<std::pair<Sound, int>, std::vector<float>> made;
     const std::pair key{cue.sound, cue.sound == Sound::Step ? std::clamp(cue.stepsLeft, 0, 10) : 0};
@@ -145,7 +144,7 @@ std::vector<float> mono(const Cue& cue)
 
 Samples Render(const Cue& cue)
 {
-    const std::vector<float> m = mono(cue);
+    const std::vector<float>& m = mono(cue);
     const Gains g = Pan(cue.column);
     Samples stereo;
     stereo.reserve(m.size() * 2);

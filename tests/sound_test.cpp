@@ -102,10 +102,14 @@ TEST(Sounds, TheStepSinksWithTheBrick)
 
 TEST(Sounds, EachSoundIsItsOwn)
 {
-    std::set<sound::Samples> seen;
-    for (Sound s : {Sound::Launch, Sound::Step, Sound::Move, Sound::Hit, Sound::Miss, Sound::Warning, Sound::Loss,
-                    Sound::Bravo})
-        EXPECT_TRUE(seen.insert(sound::Render({.sound = s})).second) << int(s);
+    // However often each was made before: the second round is made of what the first kept.
+    for (int round = 0; round < 2; ++round) {
+        std::set<sound::Samples> seen;
+        for (Sound s : {Sound::Launch, Sound::Step, Sound::Move, Sound::Hit, Sound::Miss, Sound::Warning, Sound::Loss,
+                        Sound::Bravo})
+            EXPECT_TRUE(seen.insert(sound::Render({.sound = s})).second) << int(s) << " in round " << round;
+        EXPECT_EQ(sound::Render({.sound = Sound::Hit, .column = 2}), sound::Render({.sound = Sound::Hit, .column = 2}));
+    }
 }
 
 // Every event of a game makes its own sound, at the column where it happens.
