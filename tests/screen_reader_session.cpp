@@ -291,8 +291,9 @@ public:
         // The key's echo and the focus that the hidden button hands to the window come first: the window
         // itself, or the state line it rests on, which must then read as the game starts.
         static const std::regex brick(R"((\d+) au carré, (\d+)\.?)");
-        static const std::regex line(R"((\d+)² : (\d+) score 0, 0 erreur\.?)");
-        static const std::regex before(R"((return|TILEROOTS.*|\d+² : \d+ score 0, 0 erreur\.?))");
+        static const std::string lineAtStart = R"((\d+)² : (\d+) score 0, 0 erreur\.?)";
+        static const std::regex line(lineAtStart);
+        static const std::regex before("return|TILEROOTS.*|" + lineAtStart);
         score_ = misses_ = 0;
         missed_.clear();
         std::vector<std::string> passed;
