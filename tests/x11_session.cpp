@@ -2,7 +2,8 @@
 // Runs the real program in a real X window, under an Xvfb of its own: waits for the window "TILEROOTS"
 // to map, plays the given steps with XTest, closes the window as a window manager's close button does
 // (WM_DELETE_WINDOW) and checks that the program ends with status 0 and nothing on its error output
-// that a sanitizer would print; says how long after the close it ended.
+// that a sanitizer would print; says how long after the close it ended, or, where it did not end
+// within 20 s, whether its window still showed and where each of its threads waited.
 //
 // usage: x11_session PROGRAM [STEP...]
 //   click:X,Y   a left click at client pixel X,Y of the window
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dirent.h>
 #include <optional>
 #include <signal.h>
 #include <sys/wait.h>
@@ -422,6 +424,40 @@ bool playStep(Display* dpy, Window win, const std::string& step)
     return false;
 }
 
+/// Where a program that did not end after its close was held: whether its window still shows (the
+/// close was not taken) or is gone (the program is held in its end), and each of its threads' name,
+/// state and kernel wait, read from /proc before it is killed.
+std::string heldWhere(Display* dpy, Window win, pid_t pid)
+{
+    std::ostringstream out;
+    XWindowAttributes attrs;
+    const bool shows = XGetWindowAttributes(dpy, win, &attrs) && attrs.map_state == IsViewable;
+    out << (shows ? "its window still shows (the close was not taken)" : "its window is gone (held in its end)")
+        << "; its threads (name, state, kernel wait):\n";
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    const auto read = [](const std::string& path) {
+        std::ifstream file(path);
+        std::string text;
+        std::getline(file, text);
+        return text;
+    };
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = tasks + '/' + entry->d_name;
+            // The state is the field after the name's closing parenthesis.
+            const std::string stat = read(task + "/stat");
+            const auto close = stat.rfind(')');
+            const std::string state = close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?";
+            out << "  " << entry->d_name << ' ' << read(task + "/comm") << ' ' << state << ' ' << read(task + "/wchan")
+                << '\n';
+        }
+        closedir(dir);
+    }
+    return out.str();
+}
+
 int fail(const std::string& why)
 {
     std::cerr << "FAIL: " << why << '\n';
@@ -477,8 +513,11 @@ int main(int argc, char* argv[])
     const auto closed = Clock::now();
     int status = 0;
     const bool ended = xharness::WaitForExit(game, status, std::chrono::seconds(20));
-    if (!ended)
+    std::string held;
+    if (!ended) {
+        held = heldWhere(dpy, win, game);
         xharness::Kill(game);
+    }
     else
         std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
                   << " ms after WM_DELETE_WINDOW\n";
@@ -490,7 +529,7 @@ int main(int argc, char* argv[])
     unlink(errPath.c_str());
     const std::string err = errText.str();
     if (!ended)  // what the program said may tell where it was held
-        return fail("the program did not end within 20 s of WM_DELETE_WINDOW; its error output:\n" + err);
+        return fail("the program did not end within 20 s of WM_DELETE_WINDOW: " + held + "its error output:\n" + err);
     if (const char* keep = std::getenv("X11_SESSION_STDERR"))  // for a test that reads what the program said
         std::ofstream(keep) << err;
     if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos)
