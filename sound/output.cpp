@@ -30,6 +30,16 @@ using Clock = Mixer::Clock;
 /// How long the output stays open with nothing to play: over a fall step at the slowest pace, so
 /// that it is not closed and opened again at every step of a game.
 constexpr auto kLinger = 1500ms;
+/// How long SDL's output stays open with nothing to play. On Windows, where it is the game's one
+/// output, it wakes every 10 ms while it is open, whatever it plays (under Wine the sound driver's own
+/// thread also asks the server for its timing each time): it closes once the last sound is out of its
+/// buffers (about 60 ms under Wine), and opening it again for the next sound costs less than keeping
+/// it. Elsewhere it stands in for a server the game did not find, and keeps the stream's time.
+#ifdef _WIN32
+constexpr auto kSdlLinger = 100ms;
+#else
+constexpr auto kSdlLinger = kLinger;
+#endif
 /// How long the output may take to open, close or ask for samples before the game stops waiting for
 /// it: a sound server that has stopped answering is given up, and the game goes on in silence.
 constexpr auto kStall = 2s;
@@ -135,10 +145,10 @@ public:
                     // Its server no longer answers: closing it would wait for that server too.
                     s.giveUp("the sound output stopped answering");
                     leftOpen_ = std::exchange(device_, 0) != 0;
-                } else if (s.mixer.quietFor(now, kLinger)) {
+                } else if (s.mixer.quietFor(now, kSdlLinger)) {
                     close(lock);
                 } else {
-                    s.wake.wait_for(lock, kLinger / 3);
+                    s.wake.wait_for(lock, kSdlLinger / 3);
                 }
                 break;
             case Phase::Silent:

@@ -14,6 +14,10 @@
 #   terminated     SIGTERM (a session that ends, a kill) ends the game after its sounds as before
 #   null-output    no server, and ALSA's null device (which takes samples as fast as they come) as the
 #                  default output: the game uses no more CPU than with the server
+#   apart          (the Windows build, whose output wakes every period while it is open) a fall at the
+#                  starting pace, the sink recorded and the server's streams looked at every 20 ms for
+#                  4 s: the output opens for each fall step and is closed again before the next, and
+#                  each opening is heard
 #
 # usage: check_sound.sh STEP X11_SESSION PROGRAM
 # PROGRAM may be a script that starts the game another way (under Wine), which keeps its settings
@@ -157,6 +161,30 @@ COUNTED
     echo "the game said: $(said)"
     awk -v n="$null" -v s="$server" 'BEGIN { exit !(n <= 2 * s + 0.25) }' ||
         fail "on ALSA's null device the game used $null s of CPU, against $server s with a sound server"
+    exit 0
+    ;;
+apart)
+    parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
+    recorder=$!
+    # How many streams the server plays, a line a look, while the brick falls.
+    cat > "$scratch/look" <<LOOK
+#!/bin/sh
+for i in \$(seq 200); do pactl list short sink-inputs | grep -c . ; sleep 0.02; done > "$scratch/looks"
+LOOK
+    chmod +x "$scratch/look"
+    "$x11_session" "$program" click:Button1 brick:3 "exec:$scratch/look" wait:500 || fail "the game did not play its fall"
+    kill "$recorder"
+    wait "$recorder" 2> /dev/null || true
+    recorder=
+    # The output's openings after the first look that found it open, and the sounds in the recording:
+    # a 10 ms block louder than 300 after at least 200 ms of quiet.
+    openings=$(awk '$1 > 0 && !open && seen { n++ } $1 > 0 { seen = 1 } { open = $1 > 0 } END { print n + 0 }' "$scratch/looks")
+    sounds=$(od -An -v -t d2 -w1920 "$scratch/sink.raw" | awk 'BEGIN { quiet = 20 }
+        { loud = 0; for (i = 1; i <= NF; i++) if ($i > 300 || $i < -300) { loud = 1; break } }
+        loud && quiet >= 20 { n++ } { quiet = loud ? 0 : quiet + 1 } END { print n + 0 }')
+    echo "over 4 s of falling the output opened again $openings times; the sink heard $sounds sounds in all"
+    [ "$openings" -ge 3 ] || fail "the output was not closed between the fall steps (opened again $openings times in 4 s)"
+    [ "$sounds" -ge "$openings" ] || fail "the sink heard $sounds sounds for $openings openings: an opening was not heard"
     exit 0
     ;;
 heard) ;;

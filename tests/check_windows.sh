@@ -13,8 +13,10 @@
 #   picture       the game's texts under Wine are drawn as on Linux
 #   sound         the installed game's sounds under Wine, as tests/check_sound.sh hears them on Linux
 #                 (its step heard: left and right, M, no server), and M's choice kept in the user's
-#                 registry. (A server stopped while the game plays: the game plays on and says so, but
-#                 Wine's own sound driver then fails as the program ends, which Wine does not allow.)
+#                 registry; the output closed between two fall steps and each opening heard
+#                 (check_sound.sh's apart). (A server stopped while the game plays: the game plays on
+#                 and says so, but Wine's own sound driver then fails as the program ends, which Wine
+#                 does not allow.)
 #   screen-reader in a prefix of its own, the installed game as a Windows screen reader meets it: a
 #                 stand-in for UI Automation's core (tests/windows) says a client listens and records
 #                 what the game raises; the window is asked for its UI Automation root as a screen
@@ -310,6 +312,8 @@ EOF
         "$scratch/installed-game" || fail "under Wine the sounds were not heard as on Linux (above)"
     "$scratch/registry-settings" forget
     echo "under Wine the sounds are heard where the bricks land, M silences them and is kept in $settings_key"
+    "$source_dir/tests/check_sound.sh" apart "$x11_session" "$scratch/installed-game" ||
+        fail "under Wine the output was not closed between the fall steps, or an opening was not heard (above)"
     ;;
 screen-reader)
     for tool in uiautomationcore.dll uia_first_look.exe; do
