@@ -15,7 +15,7 @@
 #   null-output    no server, and ALSA's null device (which takes samples as fast as they come) as the
 #                  default output: the game uses no more CPU than with the server
 #   apart          (the Windows build, whose output wakes every period while it is open) a fall at the
-#                  starting pace, the sink recorded and the server's streams looked at every 20 ms for
+#                  starting pace, the sink recorded and the server's streams looked at, 20 ms apart, for
 #                  4 s: the output opens for each fall step and is closed again before the next, and
 #                  each opening is heard
 #
@@ -166,10 +166,11 @@ COUNTED
 apart)
     parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
     recorder=$!
-    # How many streams the server plays, a line a look, while the brick falls.
+    # How many streams the server plays, a line a look, for 4 s while the brick falls.
     cat > "$scratch/look" <<LOOK
-#!/bin/sh
-for i in \$(seq 200); do pactl list short sink-inputs | grep -c . ; sleep 0.02; done > "$scratch/looks"
+#!/bin/bash
+end=\$(( \$(date +%s%N) + 4000000000 ))
+while [ \$(date +%s%N) -lt \$end ]; do pactl list short sink-inputs | grep -c . ; sleep 0.02; done > "$scratch/looks"
 LOOK
     chmod +x "$scratch/look"
     "$x11_session" "$program" click:Button1 brick:3 "exec:$scratch/look" wait:500 || fail "the game did not play its fall"
