@@ -5,7 +5,8 @@
 # player's own.
 #   squares   with squares=11-20: a game played by sight to its loss, each brick read by OCR and landed
 #             on its square or beside it; every brick shows one of 11² to 20², every panel one of
-#             their squares
+#             their squares. The fall is by the key (fall=key) so that a brick waits while it is read,
+#             however long the reading takes on a busy machine.
 #   key       with fall=key: the brick stays at the top for 3 s, and a Down moves it one step, which
 #             it then keeps; a squares=20-11 beside it, which cannot be played, is said in one line
 #             on the error output and passed over
@@ -32,7 +33,7 @@ if [ -z "${CHOICE_SCRATCH:-}" ]; then
         # The school's settings, and a player who has none of their own.
         mkdir -p "$CHOICE_SCRATCH/xdg/tileroots" "$CHOICE_SCRATCH/home"
         case $step in
-        squares) printf '[General]\nsquares=11-20\n' ;;
+        squares) printf '[General]\nsquares=11-20\nfall=key\n' ;;
         key) printf '[General]\nfall=key\nsquares=20-11\n' ;;
         esac >"$CHOICE_SCRATCH/xdg/tileroots/tileroots.conf"
         export XDG_CONFIG_DIRS=$CHOICE_SCRATCH/xdg XDG_CONFIG_HOME=$CHOICE_SCRATCH/home

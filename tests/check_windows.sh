@@ -25,8 +25,9 @@
 #                 with and one name change of that line, which has the focus (a screen reader's
 #                 braille follows it); no other element is renamed
 #   choice        what to practise, set for the machine in HKEY_LOCAL_MACHINE\Software\tileroots\tileroots
-#                 as a school sets it: with squares=11-20, every brick of a game read by OCR is one of
-#                 11² to 20²; with fall=key, the brick waits at the top until Down (tests/check_choice.sh)
+#                 as a school sets it: with squares=11-20 (and fall=key, each brick waiting while it is
+#                 read), every brick of a game read by OCR is one of 11² to 20²; with fall=key alone,
+#                 the brick waits at the top until Down (tests/check_choice.sh)
 #   progress      a named pupil's game (player=Zoe in the account's registry): her file in the account's
 #                 AppData\Roaming\org.tileroots.Tileroots, counting her misses, and --export-progress
 #   portable      the zip, unpacked, starts and plays
@@ -452,7 +453,10 @@ choice)
     for choice in squares key; do
         forget_school
         case $choice in
-        squares) "$wine" reg add "$school_key" /v squares /t REG_SZ /d 11-20 /f >/dev/null ;;
+        squares)
+            "$wine" reg add "$school_key" /v squares /t REG_SZ /d 11-20 /f >/dev/null
+            "$wine" reg add "$school_key" /v fall /t REG_SZ /d key /f >/dev/null
+            ;;
         key) "$wine" reg add "$school_key" /v fall /t REG_SZ /d key /f >/dev/null ;;
         esac
         "$wineserver" -w
