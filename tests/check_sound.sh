@@ -55,6 +55,16 @@ start_private_pulseaudio "$scratch" speakers || fail "no sound server of the tes
 # The time from the window's close to the program's end, as the session says it; a program held by
 # its output would take its 20 s (the sound server's own time-out was 55 s).
 ending_ms() { sed -n 's/^ended \([0-9]*\) ms after WM_DELETE_WINDOW$/\1/p' "$1"; }
+# The sink's monitor recorded into $scratch/sink.raw, in 10 ms blocks, until stop_recording.
+record_sink() {
+    parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
+    recorder=$!
+}
+stop_recording() {
+    kill "$recorder"
+    wait "$recorder" 2> /dev/null || true
+    recorder=
+}
 # What the game wrote on its error output, less a sanitizer's list of the suppressions it used.
 said() {
     [ -f "$scratch/stderr" ] || { echo "(the session kept no error output of the game)"; return; }
@@ -164,8 +174,7 @@ COUNTED
     exit 0
     ;;
 apart)
-    parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
-    recorder=$!
+    record_sink
     # How many streams the server plays, a line a look, for 4 s while the brick falls.
     cat > "$scratch/look" <<LOOK
 #!/bin/bash
@@ -174,9 +183,7 @@ while [ \$(date +%s%N) -lt \$end ]; do pactl list short sink-inputs | grep -c . 
 LOOK
     chmod +x "$scratch/look"
     "$x11_session" "$program" click:Button1 brick:3 "exec:$scratch/look" wait:500 || fail "the game did not play its fall"
-    kill "$recorder"
-    wait "$recorder" 2> /dev/null || true
-    recorder=
+    stop_recording
     # The output's openings after the first look that found it open, and the sounds in the recording:
     # a 10 ms block louder than 300 after at least 200 ms of quiet.
     openings=$(awk '$1 > 0 && !open && seen { n++ } $1 > 0 { seen = 1 } { open = $1 > 0 } END { print n + 0 }' "$scratch/looks")
@@ -193,8 +200,7 @@ heard) ;;
 esac
 
 # The recording, and a mark of how far it has gone at each point of the game that matters.
-parec --device=speakers.monitor --format=s16le --rate=48000 --channels=2 --latency-msec=10 > "$scratch/sink.raw" &
-recorder=$!
+record_sink
 cat > "$scratch/mark" <<MARK
 #!/bin/sh
 stat -c %s "$scratch/sink.raw" >> "$scratch/marks"
@@ -209,9 +215,7 @@ sleep 0.5
     key:Right*4 brick:5 "$mark" land wait:1000 "$mark" key:m wait:500 "$mark" land wait:1000 \
     || fail "the game did not play its session"
 sleep 0.5
-kill "$recorder"
-wait "$recorder" 2> /dev/null || true
-recorder=
+stop_recording
 config_file=$XDG_CONFIG_HOME/tileroots/tileroots.conf
 settings=${TILEROOTS_SOUND_SETTINGS:-}
 if [ -n "$settings" ]; then

@@ -51,15 +51,8 @@ fail() {
     exit 1
 }
 
-# Debian's wine64 puts its loader out of the PATH.
-if command -v wine64 >/dev/null; then
-    wine=$(command -v wine64)
-elif [ -x /usr/lib/wine/wine64 ]; then
-    wine=/usr/lib/wine/wine64
-else
-    skip "Wine is not installed (wine64)"
-fi
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+source "$source_dir/harness/wine.sh"
+find_wine || skip "Wine is not installed (wine64)"
 for tool in tesseract convert compare wrestool unzip Xvfb; do
     command -v "$tool" >/dev/null || skip "$tool is missing (tesseract-ocr, imagemagick, icoutils, unzip, xvfb)"
 done

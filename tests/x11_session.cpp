@@ -517,10 +517,10 @@ int main(int argc, char* argv[])
     if (!ended) {
         held = heldWhere(dpy, win, game);
         xharness::Kill(game);
-    }
-    else
+    } else {
         std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
                   << " ms after WM_DELETE_WINDOW\n";
+    }
     XCloseDisplay(dpy);
 
     std::ifstream errFile(errPath);
