@@ -91,6 +91,17 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+# Where a game under Wine does not end after its close: Wine's processes, and where each of their
+# threads is, as Wine's debugger sees them.
+cat >"$scratch/on-hold" <<EOF
+#!/bin/sh
+echo "Wine's processes (pid, state, age, kernel wait, command):"
+ps -eo pid,stat,etime,wchan:24,args | grep -E '[.]exe|[w]ineserver'
+"$wine" winedbg --command "info process"
+"$wine" winedbg --command "bt all"
+EOF
+chmod +x "$scratch/on-hold"
+export X11_SESSION_ON_HOLD=$scratch/on-hold
 
 # A screen of its own for the installer, the uninstaller and the game, as a Windows user has.
 start_screen() {
