@@ -166,7 +166,7 @@ public:
         if (initialised_ && !leftOpen_)
             sdl_.QuitSubSystem(SDL_INIT_AUDIO);
         lock.lock();
-        s.run = Run::Ended;
+        s.run = leftOpen_ ? Run::Held : Run::Ended;
         s.ended.notify_all();
         // An output left to a server that stopped answering may yet call back into what it shares:
         // this thread keeps that, and itself, to the end of the run.
@@ -387,18 +387,29 @@ private:
 
 } // namespace
 
-Output::Output() : shared_(std::make_shared<Shared>())
+Output::Output()
+    : shared_(std::make_shared<Shared>()), thread_([thread = Thread(shared_)]() mutable { thread.run(); })
 {
-    std::thread([thread = Thread(shared_)]() mutable { thread.run(); }).detach();
 }
 
 Output::~Output()
 {
-    std::unique_lock lock(shared_->mutex);
-    shared_->run = Run::Ending;
-    shared_->wake.notify_one();
-    // The thread ends at once unless the output holds it: then it is left to end when it can.
-    shared_->ended.wait_for(lock, kEndWait, [this] { return shared_->run == Run::Ended; });
+    bool done;
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->run = Run::Ending;
+        shared_->wake.notify_one();
+        // The thread ends at once unless the output holds it: then it is left to end when it can.
+        shared_->ended.wait_for(lock, kEndWait, [this] { return shared_->run != Run::Ending; });
+        done = shared_->run == Run::Ended;
+    }
+    // A thread that is done is waited for until it is gone: one still on its way out as the program
+    // ends would be stopped wherever it is (Windows stops the other threads first, then runs the
+    // libraries' own ends, which may wait for a lock that thread held).
+    if (done)
+        thread_.join();
+    else
+        thread_.detach();
 }
 
 void Output::play(const Cue& cue, int delay)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 namespace sound {
 
@@ -21,7 +22,9 @@ enum class Phase : std::uint8_t {
 enum class Run : std::uint8_t {
     Running, ///< it makes the sounds asked for and opens and closes the output
     Ending,  ///< the speaker is gone: it closes what it opened, and ends
-    Ended,   ///< it is done
+    Ended,   ///< it is done, and returns
+    Held,    ///< it is done, but stays to the end of the run with what it shares with an output
+             ///< left to a server that stopped answering, which may yet call back into it
 };
 
 /// The system's output: a thread of its own makes the samples asked for, opens the output when there
@@ -32,8 +35,9 @@ enum class Run : std::uint8_t {
 /// while it is open; on Windows it is closed again as soon as the last sound has played. An output
 /// that cannot be opened, or that stops answering, makes the rest of the run silent, said in one
 /// line on stderr. Neither play() nor the end waits on what the output does: the end waits for the
-/// thread a quarter of a second at most, and leaves it, with what it shares with the output, to end
-/// when it can, or with the program.
+/// thread a quarter of a second at most, and then for it to be gone; a thread held longer by an output
+/// that does not answer is left, with what it shares with the output, to end when it can, or with the
+/// program.
 class Output final : public Speaker {
 public:
     Output();
@@ -48,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::thread thread_;
 };
 
 } // namespace sound

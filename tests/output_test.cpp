@@ -2,8 +2,8 @@
 // The system's output against a real sound server (a PulseAudio of the test's own, its null sink
 // recorded): the stream opens at the first sound of a game and stays open through its steps, closes
 // after a moment of quiet (after a loss, in the explanations), wakes no thread of the game between two
-// sounds, and plays sounds over each other whole, each at once. And where the player names SDL's
-// output, SDL's plays them.
+// sounds, and plays sounds over each other whole, each at once; its end leaves no thread behind. And
+// where the player names SDL's output, SDL's plays them.
 #include "harness/parec.h"
 #include "sound/player.h"
 #include "sound/synth.h"
@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,25 @@ long switches()
     if (tasks)
         closedir(tasks);
     return total;
+}
+
+/// The threads of this process, by name.
+std::vector<std::string> threads()
+{
+    std::vector<std::string> names;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* t = tasks ? readdir(tasks) : nullptr) {
+        if (t->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + t->d_name + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names.push_back(name);
+    }
+    if (tasks)
+        closedir(tasks);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 /// The sink's monitor, recorded as floats, from its start.
@@ -260,6 +280,33 @@ TEST_F(OutputTest, SoundsOverEachOtherAreHeardWholeEachAtOnce)
     const double heardApart = static_cast<double>(moveAt - stepFrom.from) * 1000.0 / sound::kRate;
     EXPECT_GE(heardApart, askedApart - 1.0);
     EXPECT_LE(heardApart, askedApart + 25.0) << "the move came " << heardApart - askedApart << " ms late";
+}
+
+TEST_F(OutputTest, TheSpeakersEndLeavesNoThreadOfItsOwnBehind)
+{
+    // A speaker gone while a sound plays on the game's own stream, or in the quiet after one (its
+    // output closed) on that stream and on SDL's output: its thread, and the output's, are gone with
+    // it, none left for the program's end to stop halfway. (SDL's output, ended while it plays, first
+    // plays out what it holds: the speaker does not wait for that.)
+    struct Case {
+        const char* driver;              // SDL_AUDIODRIVER, or none for the game's own stream
+        std::chrono::milliseconds after; // from the sound to the speaker's end
+        int times;
+    };
+    for (const Case c : {Case{nullptr, 100ms, 5}, Case{nullptr, 2500ms, 1}, Case{"pulseaudio", 2500ms, 1}}) {
+        if (c.driver)
+            setenv("SDL_AUDIODRIVER", c.driver, 1);
+        for (int i = 0; i < c.times; ++i) {
+            const std::vector<std::string> before = threads();
+            {
+                sound::Player player(sound::SystemSpeaker(), true);
+                player.hear(kMove);
+                std::this_thread::sleep_for(c.after);
+            }
+            EXPECT_EQ(threads(), before) << (c.driver ? "SDL's output" : "the game's own stream") << ", "
+                                         << c.after.count() << " ms after a sound, end " << i;
+        }
+    }
 }
 
 TEST_F(OutputTest, PlaysThroughSdlWhereThePlayerNamesSdlsOutput)
