@@ -6,7 +6,8 @@
 #           always missed, every other square hit, to the loss; the teacher's export (--export-progress,
 #           with no display) then counts exactly what was played. She comes back for a second game, the
 #           same way: 2² and 3², missed, now come back far more often than the 2 bricks in 9 they are
-#           in a game for nobody, and the export counts both games.
+#           in a game for nobody, and the export counts both games. The fall is by the key (fall=key
+#           in the school's settings), so that each brick waits while it is read.
 #   guest   nobody named: a game to its loss writes nothing, neither in the data folder nor in the settings
 #   off     progress=off in the school's settings, player=Zoe in the account's: nothing is kept
 #
@@ -55,6 +56,9 @@ if [ -z "${PROGRESS_SCRATCH:-}" ]; then
     esac
 
     printf '[General]\nplayer=Zoe\n' >"$scratch/config/tileroots/tileroots.conf"
+    # The fall by the key: each brick waits at the top while it is read, however long the reading
+    # takes on a busy machine.
+    printf '[General]\nfall=key\n' >"$scratch/school/tileroots/tileroots.conf"
     : >"$scratch/played"
     for game in 1 2; do
         PROGRESS_GAME=$game X11_SESSION_STDERR=$scratch/errors "$x11_session" "$program" "driven-by:$(realpath "$0")" ||

@@ -4,7 +4,7 @@
 # window, as a player who reads the window: each brick read by OCR and landed beside its square, ten
 # times; the review then read, which must list each number missed, once; "Revoir ces carrés" pressed;
 # each brick of the round read, which must be one of those, and landed on its square; at the last,
-# the window must say "Bravo !".
+# the window must say "Bravo !". The fall is by the key, so that each brick waits while it is read.
 #
 # usage: check_review.sh X11_SESSION PROGRAM SOURCE_DIR
 # x11_session hands the session to this same script (REVIEW_SCRATCH set), which then writes the steps.
@@ -23,6 +23,12 @@ if [ -z "${REVIEW_SCRATCH:-}" ]; then
     # TILEROOTS_KEEP_SCRATCH=1 keeps the pictures to look at.
     trap '[ -n "${TILEROOTS_KEEP_SCRATCH:-}" ] && echo "kept $REVIEW_SCRATCH" || rm -rf "$REVIEW_SCRATCH"' EXIT
     export REVIEW_SCRATCH REVIEW_READ_WINDOW=$3/tests/read_window.sh
+    # Settings of the test's own, the player's none: the fall by the key (fall=key in the school's
+    # settings), so that each brick waits while it is read, however long the reading takes on a busy
+    # machine.
+    mkdir -p "$REVIEW_SCRATCH/school/tileroots" "$REVIEW_SCRATCH/config"
+    printf '[General]\nfall=key\n' >"$REVIEW_SCRATCH/school/tileroots/tileroots.conf"
+    export XDG_CONFIG_DIRS=$REVIEW_SCRATCH/school XDG_CONFIG_HOME=$REVIEW_SCRATCH/config
     "$1" "$2" "driven-by:$(realpath "$0")" || fail "the game by sight failed (above)"
     cat "$REVIEW_SCRATCH/report"
     exit 0
