@@ -60,22 +60,29 @@ bool streamsBecome(int count, std::chrono::milliseconds bound)
     return true;
 }
 
+/// Calls `each` with the folder in /proc of every thread of this process.
+template <typename Each>
+void forEachThread(Each each)
+{
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* t = tasks ? readdir(tasks) : nullptr)
+        if (t->d_name[0] != '.')
+            each(std::string("/proc/self/task/") + t->d_name);
+    if (tasks)
+        closedir(tasks);
+}
+
 /// The times every thread of this process was switched out, as the kernel counts them.
 long switches()
 {
     long total = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* t = tasks ? readdir(tasks) : nullptr) {
-        if (t->d_name[0] == '.')
-            continue;
-        std::ifstream status(std::string("/proc/self/task/") + t->d_name + "/status");
+    forEachThread([&total](const std::string& task) {
+        std::ifstream status(task + "/status");
         std::string line;
         while (std::getline(status, line))
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 total += std::atol(line.substr(line.find(':') + 1).c_str());
-    }
-    if (tasks)
-        closedir(tasks);
+    });
     return total;
 }
 
@@ -83,17 +90,10 @@ long switches()
 std::vector<std::string> threads()
 {
     std::vector<std::string> names;
-    DIR* tasks = opendir("/proc/self/task");
-    while (dirent* t = tasks ? readdir(tasks) : nullptr) {
-        if (t->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + t->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        names.push_back(name);
-    }
-    if (tasks)
-        closedir(tasks);
+    forEachThread([&names](const std::string& task) {
+        std::ifstream comm(task + "/comm");
+        std::getline(comm, names.emplace_back());
+    });
     std::sort(names.begin(), names.end());
     return names;
 }
