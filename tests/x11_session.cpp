@@ -33,7 +33,7 @@
 // X11_SESSION_STDERR=FILE keeps the program's error output in FILE.
 // X11_SESSION_ON_HOLD=PROGRAM runs PROGRAM (no arguments, the program's process id in X11_SESSION_PID)
 // where the program did not end after its close, before it is killed, so that a test may say more of
-// where it was held (Wine's own view of its threads, say); at most 60 s.
+// where it was held (Wine's own view of its threads, say), on the error output; at most 60 s.
 #include "window/layout.h"  // Qt's headers before X11's, whose macros would clash with them
 
 #include "game/jeu.h"
@@ -461,26 +461,6 @@ std::string heldWhere(Display* dpy, Window win, pid_t pid)
     return out.str();
 }
 
-/// What PROGRAM says (its output and error output, and how it ended) of a program held in its end,
-/// given at most 60 s.
-std::string onHoldSays(const std::string& program)
-{
-    const std::string command = "timeout 60 " + program + " 2>&1";
-    std::string said = "what " + program + " says of it:\n";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            said.append(buffer, n);
-        const int status = pclose(pipe);
-        if (status != 0)
-            said += "(it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")\n";
-    } else {
-        said += "(it could not be started)\n";
-    }
-    return said;
-}
-
 int fail(const std::string& why)
 {
     std::cerr << "FAIL: " << why << '\n';
@@ -539,8 +519,11 @@ int main(int argc, char* argv[])
     std::string held;
     if (!ended) {
         held = heldWhere(dpy, win, game);
-        if (const char* onHold = std::getenv("X11_SESSION_ON_HOLD"))
-            held += onHoldSays(onHold);
+        if (const char* onHold = std::getenv("X11_SESSION_ON_HOLD")) {
+            // On the error output, before the failure that says the rest.
+            std::cerr << "what " << onHold << " says of the program held in its end:\n" << std::flush;
+            std::system(("timeout 60 " + std::string(onHold) + " >&2").c_str());
+        }
         xharness::Kill(game);
     } else {
         std::cout << "ended " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count()
