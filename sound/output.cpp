@@ -4,6 +4,9 @@
 #include "sound/mixer.h"
 #include "sound/sdl_library.h"
 #include "sound/synth.h"
+#ifdef _WIN32
+#include "sound/wasapi_voices.h"
+#endif
 #ifdef TILEROOTS_PULSEAUDIO
 #include "sound/pulse_stream.h"
 #include "sound/whole_writes.h"
@@ -30,11 +33,12 @@ using Clock = Mixer::Clock;
 /// How long the output stays open with nothing to play: over a fall step at the slowest pace, so
 /// that it is not closed and opened again at every step of a game.
 constexpr auto kLinger = 1500ms;
-/// How long SDL's output stays open with nothing to play. On Windows, where it is the game's one
-/// output, it wakes every 10 ms while it is open, whatever it plays (under Wine the sound driver's own
-/// thread also asks the server for its timing each time): it closes once the last sound is out of its
-/// buffers (about 60 ms under Wine), and opening it again for the next sound costs less than keeping
-/// it. Elsewhere it stands in for a server the game did not find, and keeps the stream's time.
+/// How long SDL's output stays open with nothing to play. On Windows, where it stands in for the
+/// system's own output when the player names it, it wakes every 10 ms while it is open, whatever it
+/// plays (under Wine the sound driver's own thread also asks the server for its timing each time):
+/// it closes once the last sound is out of its buffers (about 60 ms under Wine), and opening it again
+/// for the next sound costs less than keeping it. Elsewhere it stands in for a server the game did
+/// not find, and keeps the stream's time.
 #ifdef _WIN32
 constexpr auto kSdlLinger = 100ms;
 #else
@@ -135,6 +139,12 @@ public:
                     s.wake.wait(lock);
                 break;
             case Phase::Open:
+#ifdef _WIN32
+                if (voices_) {
+                    speak(lock, now);
+                    break;
+                }
+#endif
 #ifdef TILEROOTS_PULSEAUDIO
                 if (pulse_) {
                     feed(lock, now);
@@ -201,6 +211,26 @@ private:
         s.phase = Phase::Opening;
         s.busySince = Clock::now();
         std::string error;
+#ifdef _WIN32
+        if (ownOutput_) {
+            lock.unlock();
+            std::unique_ptr<WasapiVoices> voices = WasapiVoices::Open(error);
+            lock.lock();
+            voices_ = std::move(voices);
+            if (s.phase != Phase::Opening) {
+                dropVoices(lock); // given up meanwhile
+                return;
+            }
+            // SDL's outputs on Windows are built on the same system's audio: where it has no device
+            // for the game, none of them has.
+            if (!voices_) {
+                s.giveUp(error);
+                return;
+            }
+            s.phase = Phase::Open;
+            return;
+        }
+#endif
 #ifdef TILEROOTS_PULSEAUDIO
         if (tryPulse_ && openPulse(lock, error)) {
             if (s.phase != Phase::Opening) {
@@ -240,6 +270,14 @@ private:
         Output::Shared& s = *shared_;
         s.phase = Phase::Closing;
         s.busySince = Clock::now();
+#ifdef _WIN32
+        if (voices_) {
+            dropVoices(lock);
+            if (s.phase == Phase::Closing)
+                s.phase = Phase::Closed;
+            return;
+        }
+#endif
 #ifdef TILEROOTS_PULSEAUDIO
         if (pulse_) {
             dropPulse(lock);
@@ -281,6 +319,68 @@ private:
             error = sdl_.GetError();
         return device;
     }
+
+#ifdef _WIN32
+    /// Hands what the mixer holds, made to its end, to a stream of its own, at once; releases the
+    /// streams heard since; and closes the output after a moment of quiet. Each call to the system's
+    /// output is made off the lock, the phase saying since when the thread waits on it (Opening for a
+    /// new stream, Closing for the release of those heard): a player's sound that comes while it has
+    /// waited too long gives the output up, as for an output that does not open.
+    void speak(std::unique_lock<std::mutex>& lock, Clock::time_point now)
+    {
+        Output::Shared& s = *shared_;
+        if (s.mixer.playing()) {
+            const long frames = s.mixer.framesLeft();
+            Samples samples(2 * static_cast<std::size_t>(frames));
+            s.mixer.mix(samples.data(), static_cast<int>(frames), now);
+            s.phase = Phase::Opening;
+            s.busySince = now;
+            lock.unlock();
+            std::string error;
+            const bool played = voices_->play(samples, error);
+            lock.lock();
+            if (s.phase == Phase::Opening && !played)
+                s.giveUp(error);
+            if (s.phase != Phase::Opening) {
+                dropVoices(lock);
+                return;
+            }
+            s.phase = Phase::Open;
+            return;
+        }
+        s.phase = Phase::Closing;
+        s.busySince = now;
+        lock.unlock();
+        const Clock::time_point next = voices_->releaseHeard(now);
+        const bool playing = voices_->playing();
+        lock.lock();
+        if (s.phase != Phase::Closing) {
+            dropVoices(lock);
+            return;
+        }
+        s.phase = Phase::Open;
+        if (!playing && s.mixer.quietFor(now, kLinger)) {
+            close(lock);
+            return;
+        }
+        // The next stream's end, or the end of the quiet, unless a sound comes first.
+        const auto until = playing ? next : now + kLinger;
+        s.wake.wait_until(lock, until, [&s] { return !s.requests.empty() || s.run != Run::Running; });
+    }
+
+    /// Releases the system's output and every stream on it, off the lock.
+    void dropVoices(std::unique_lock<std::mutex>& lock)
+    {
+        std::unique_ptr<WasapiVoices> voices = std::move(voices_);
+        lock.unlock();
+        voices.reset();
+        lock.lock();
+    }
+
+    std::unique_ptr<WasapiVoices> voices_;
+    /// The system's own output, unless the player named SDL's.
+    const bool ownOutput_ = std::getenv("SDL_AUDIODRIVER") == nullptr;
+#endif
 
 #ifdef TILEROOTS_PULSEAUDIO
     /// Opens PulseAudio's stream and waits for it to be ready, as long as an output may take to open.

@@ -30,9 +30,11 @@ enum class Run : std::uint8_t {
 /// The system's output: a thread of its own makes the samples asked for, opens the output when there
 /// is something to play and closes it again after a moment of quiet. Where a PulseAudio server (or
 /// PipeWire's) answers, the output is a stream of its own that takes each sound whole as it is asked
-/// for, so that nothing of the game wakes between sounds; elsewhere (Windows, ALSA alone, or where the
-/// player names SDL's output with SDL_AUDIODRIVER) it is SDL's, which asks for a block every 11 ms
-/// while it is open; on Windows it is closed again as soon as the last sound has played. An output
+/// for, so that nothing of the game wakes between sounds. On Windows each sound is a stream of its
+/// own on the default device, written whole and released once heard (WasapiVoices): between sounds
+/// no stream is open. Elsewhere (ALSA alone, or where the player names SDL's output with
+/// SDL_AUDIODRIVER) it is SDL's, which asks for a block every 11 ms while it is open (on Windows it
+/// is closed again as soon as the last sound has played). An output
 /// that cannot be opened, or that stops answering, makes the rest of the run silent, said in one
 /// line on stderr. Neither play() nor the end waits on what the output does: the end waits for the
 /// thread a quarter of a second at most, and then for it to be gone; a thread held longer by an output
