@@ -17,7 +17,8 @@
 #   apart          (the Windows build, whose output wakes every period while it is open) a fall at the
 #                  starting pace, the sink recorded and the server's streams looked at, 20 ms apart, for
 #                  4 s: the output opens for each fall step and is closed again before the next, and
-#                  each opening is heard
+#                  each opening is heard, whole: each step's sound (35 ms) in the sink from its start
+#                  to its fade, with no silence in it
 #
 # usage: check_sound.sh STEP X11_SESSION PROGRAM
 # PROGRAM may be a script that starts the game another way (under Wine), which keeps its settings
@@ -193,6 +194,21 @@ LOOK
     echo "over 4 s of falling the output opened again $openings times; the sink heard $sounds sounds in all"
     [ "$openings" -ge 3 ] || fail "the output was not closed between the fall steps (opened again $openings times in 4 s)"
     [ "$sounds" -ge "$openings" ] || fail "the sink heard $sounds sounds for $openings openings: an opening was not heard"
+    # Each sound in the sink, frame by frame: how long from its first loud frame to its last, and the
+    # longest silence within it (a wave crosses zero within a few frames; an output that runs dry as
+    # it starts, or is closed before its end, leaves a millisecond or more, or a shorter sound).
+    od -An -v -t d2 -w4 "$scratch/sink.raw" | awk '
+        function said() { printf "%.1f %.1f\n", (last - first + 1) / 48, gap / 48 }
+        { loud = $1 > 300 || $1 < -300 || $2 > 300 || $2 < -300 }
+        loud {
+            if (!n || NR - last > 9600) { if (n) said(); n++; first = NR; gap = 0 }
+            else if (NR - last - 1 > gap) gap = NR - last - 1
+            last = NR
+        }
+        END { if (n) said() }' > "$scratch/whole"
+    echo "each sound heard, ms from its start to its end and its longest silence: $(tr '\n' ';' < "$scratch/whole")"
+    awk '$1 < 26 || $2 >= 1 { bad = 1 } END { exit bad }' "$scratch/whole" ||
+        fail "a fall step's sound was not heard whole (35 ms, no silence in it; at least 26 ms of it heard)"
     exit 0
     ;;
 heard) ;;

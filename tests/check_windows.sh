@@ -17,6 +17,12 @@
 #                 (check_sound.sh's apart). (A server stopped while the game plays: the game plays on
 #                 and says so, but Wine's own sound driver then fails as the program ends, which Wine
 #                 does not allow.)
+#   output        the game's sound output on Windows through a life of its own (tests/windows/
+#                 output_check.cpp), beside the installed game's libraries, the server's streams
+#                 looked at meanwhile: no stream before a sound; a stream for a fall step, released
+#                 once heard; a stream for each of two sounds that overlap, both released; the
+#                 speaker's end while a sound plays returns at once, releases its stream and leaves
+#                 no thread of the program's behind
 #   screen-reader in a prefix of its own, the installed game as a Windows screen reader meets it: a
 #                 stand-in for UI Automation's core (tests/windows) says a client listens and records
 #                 what the game raises; the window is asked for its UI Automation root as a screen
@@ -319,6 +325,52 @@ EOF
     echo "under Wine the sounds are heard where the bricks land, M silences them and is kept in $settings_key"
     "$source_dir/tests/check_sound.sh" apart "$x11_session" "$scratch/installed-game" ||
         fail "under Wine the output was not closed between the fall steps, or an opening was not heard (above)"
+    ;;
+output)
+    installed
+    [ -f "$windows_build/output_check.exe" ] ||
+        fail "no output_check.exe in $windows_build: the Windows build makes it (tests/windows)"
+    command -v pulseaudio >/dev/null && command -v pactl >/dev/null ||
+        skip "PulseAudio and its tools are not installed (pulseaudio, pulseaudio-utils)"
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv=d"
+    source "$source_dir/harness/private-pulseaudio.sh"
+    trap 'kill "${looker:-}" 2>/dev/null || true; stop_private_pulseaudio; cleanup' EXIT
+    start_private_pulseaudio "$scratch" speakers >/dev/null || fail "no sound server of the test's own"
+    # The server's streams, a line a look: how many, and the time the server had said so by.
+    (while :; do n=$(pactl list short sink-inputs | grep -c . || true); echo "$(date +%s.%N) $n"; sleep 0.01; done) >"$scratch/looks" &
+    looker=$!
+    WINEPATH='C:\Program Files\TILEROOTS' "$wine" "$windows_build/output_check.exe" >"$scratch/said" 2>"$scratch/stderr" ||
+        { cat "$scratch/said" "$scratch/stderr"; fail "output_check.exe failed"; }
+    sleep 0.3
+    kill "$looker"
+    tr -d '\r' <"$scratch/said" >"$scratch/moments"
+    cat "$scratch/moments"
+    [ ! -s "$scratch/stderr" ] || { cat "$scratch/stderr"; fail "the output said something on its error output (above)"; }
+    # Each moment's looks: the most streams seen in it, and in its last LAST seconds.
+    streams() { # MOMENT NEXT_MOMENT LAST
+        awk -v from="$(awk -v m="$1" '$2 == m { print $1 }' "$scratch/moments")" \
+            -v to="$(awk -v m="$2" '$2 == m { print $1 }' "$scratch/moments")" -v last="$3" '
+            $1 >= from && $1 < to { n++; if ($2 > most) most = $2; if ($1 >= to - last && $2 > tail) tail = $2 }
+            END { printf "%d %d %d\n", n, most, tail }' "$scratch/looks"
+    }
+    read -r n most _ < <(streams quiet step 0)
+    echo "before a sound: $n looks, at most $most streams"
+    [ "$n" -gt 0 ] && [ "$most" = 0 ] || fail "a stream was open before any sound (or the server was not looked at)"
+    read -r n most tail < <(streams step overlap 0.15)
+    echo "a fall step: at most $most streams, $tail in the last 150 ms of its 400"
+    [ "$most" = 1 ] && [ "$tail" = 0 ] || fail "a fall step's sound did not have a stream of its own, released once heard"
+    read -r n most tail < <(streams overlap ending 0.5)
+    echo "two sounds over each other: at most $most streams, $tail in the last 500 ms of the 2600"
+    [ "$most" = 2 ] && [ "$tail" = 0 ] || fail "two sounds over each other did not have a stream each, both released once heard"
+    ms=$(sed -n 's/^[0-9.]* ended \([0-9]*\) ms$/\1/p' "$scratch/moments")
+    ended=$(awk '$2 == "ended" { print $1 }' "$scratch/moments")
+    after=$(awk -v t="$ended" '$1 >= t + 0.1 && $1 < t + 0.3 && $2 > most { most = $2 } END { print most + 0 }' "$scratch/looks")
+    echo "the speaker's end while the loss plays took $ms ms; then at most $after streams"
+    [ -n "$ms" ] && [ "$ms" -le 250 ] || fail "the speaker's end while a sound played took ${ms:-?} ms"
+    [ "$after" = 0 ] || fail "a stream was left after the speaker's end"
+    read -r _ before after < <(grep '^threads ' "$scratch/moments")
+    echo "the program's threads: $before before the speaker, $after right after its end"
+    [ "$before" = "$after" ] || fail "the speaker's end left the program $after threads where it had $before"
     ;;
 screen-reader)
     for tool in uiautomationcore.dll uia_first_look.exe; do
