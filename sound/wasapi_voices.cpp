@@ -17,8 +17,6 @@ namespace sound {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 /// One COM interface, released with its holder.
 template <typename T>
 class Com {
@@ -39,8 +37,6 @@ public:
             std::exchange(p_, nullptr)->Release();
     }
     T* operator->() const { return p_; }
-    T* get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
     /// Where a call puts a new one.
     T** out()
     {
@@ -102,9 +98,6 @@ struct WasapiVoices::Parts {
     /// A stream on the device that holds `frames` frames of the game's samples, or the reason it has none.
     HRESULT makeStream(UINT32 frames, Com<IAudioClient>& client)
     {
-        HRESULT hr = device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client.outVoid());
-        if (FAILED(hr))
-            return hr;
         WAVEFORMATEXTENSIBLE format{};
         format.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
         format.Format.nChannels = 2;
@@ -121,13 +114,13 @@ struct WasapiVoices::Parts {
         // 48 kHz in floats takes it as it is).
         const REFERENCE_TIME duration = frames * kUnitsPerSecond / kRate + kUnitsPerSecond / 50;
         constexpr DWORD kConverted = AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM | AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
-        hr = client->Initialize(AUDCLNT_SHAREMODE_SHARED, kConverted | AUDCLNT_STREAMFLAGS_NOPERSIST, duration, 0,
-                                &format.Format, nullptr);
-        if (hr == E_INVALIDARG) {
+        HRESULT hr = E_INVALIDARG;
+        for (const DWORD flags : {kConverted | AUDCLNT_STREAMFLAGS_NOPERSIST, DWORD{AUDCLNT_STREAMFLAGS_NOPERSIST}}) {
             hr = device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client.outVoid());
             if (SUCCEEDED(hr))
-                hr = client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_NOPERSIST, duration, 0,
-                                        &format.Format, nullptr);
+                hr = client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, duration, 0, &format.Format, nullptr);
+            if (hr != E_INVALIDARG)
+                break;
         }
         if (FAILED(hr))
             client.reset();
